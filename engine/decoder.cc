@@ -1,0 +1,237 @@
+// The MIME section decoder: one pass over the header lines and the Base64
+// data of one section; cvt_ascii and fputch.
+#include <cstring>
+#include <strings.h>
+
+#include "engine/conversion.h"
+#include "engine/messages.h"
+#include "platform/message_box.h"
+#include "shell/tarvik_window.h"
+
+namespace {
+
+// Symbol values: 0 to 63 for the Base64 symbols, -2 for "=", -1 otherwise.
+struct SymbolTable {
+  signed char value[256];
+  constexpr SymbolTable() : value() {
+    for (int i = 0; i < 256; ++i) value[i] = -1;
+    const char* symbols =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+      value[static_cast<unsigned char>(symbols[i])] = static_cast<signed char>(i);
+    value[static_cast<unsigned char>('=')] = -2;
+  }
+};
+constexpr SymbolTable kSymbols;
+
+// The C locale's white space, as "%s" of sscanf skips and stops at it.
+bool is_space(char ch) {
+  return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+void report(TMyWindow& w, const char* text) {
+  MessageBox(w.HWindow, text, kErrorCaption, MB_ICONHAND);
+}
+
+void beep_and_report(TMyWindow& w, const char* text) {
+  MessageBeep(MB_ICONHAND);
+  report(w, text);
+}
+
+// Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
+// or up to an "=" or a stray byte, which ends the pass.
+void decode_line(Conversion& c) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(c.buf);
+  unsigned char out[sizeof c.buf];
+  size_t n = 0;
+  for (;;) {
+    if (c.shift == 0) {
+      // Whole groups of four symbols, as long as they last.
+      int v0, v1, v2, v3;
+      // Each test stops at the line's NUL, so nothing past it is read.
+      while ((v0 = kSymbols.value[p[0]]) >= 0 &&
+             (v1 = kSymbols.value[p[1]]) >= 0 &&
+             (v2 = kSymbols.value[p[2]]) >= 0 &&
+             (v3 = kSymbols.value[p[3]]) >= 0) {
+        uint32_t g = (v0 << 18) | (v1 << 12) | (v2 << 6) | v3;
+        c.accum = (c.accum << 24) | g;
+        out[n] = static_cast<unsigned char>(g >> 16);
+        out[n + 1] = static_cast<unsigned char>(g >> 8);
+        out[n + 2] = static_cast<unsigned char>(g);
+        n += 3;
+        p += 4;
+      }
+    }
+    unsigned char ch = *p;
+    if (ch == '\n' || ch == '\0') break;
+    int value = kSymbols.value[ch];
+    if (value < 0) {
+      c.quit = 1;
+      break;
+    }
+    c.accum = (c.accum << 6) | static_cast<uint32_t>(value);
+    c.shift += 6;
+    if (c.shift >= 8) {
+      c.shift -= 8;
+      out[n++] = static_cast<unsigned char>(c.accum >> c.shift);
+    }
+    ++p;
+  }
+  if (n > 0) c.fout->Write(out, n);
+}
+
+// Classifies c.buf: a data line holds nothing but symbols and "=" before its
+// LF or NUL, and at least one of them.
+bool is_data_line(const char* buf) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(buf);
+  for (; *p != '\n' && *p != '\0'; ++p)
+    if (kSymbols.value[*p] == -1) return false;
+  return p != reinterpret_cast<const unsigned char*>(buf);
+}
+
+// Takes the file name of a "name" parameter: the word at c.token.text, cut
+// at its first punctuation character, without any directory part.
+int take_name(TMyWindow& w, Conversion& c) {
+  const char* from = c.token.text;
+  while (is_space(*from)) ++from;
+  size_t len = 0;
+  while (from[len] != '\0' && !is_space(from[len])) ++len;
+  if (len > 0) c.dumname.assign(from, len);
+  w.fixname(&c.dumname[0]);
+  c.dumname.resize(std::strlen(c.dumname.c_str()));
+  size_t slash = c.dumname.rfind('/');
+  if (slash != std::string::npos) c.dumname.erase(0, slash + 1);
+
+  if (!is_input(c, c.dumname.c_str())) {
+    c.replace_flag = 0;
+  } else if (c.perm_replace_flag) {
+    report(w, kMsgMoreThanOneOutput);
+    return 1;
+  }
+  return 0;
+}
+
+// A header line: watches for the output's name and the transfer encoding.
+int header_line(TMyWindow& w, Conversion& c) {
+  c.token.type = NONE;
+  w.acquire_token(c.buf, TAG, &c.token);
+  if (w.compare_token(&c.token, "Content-Type")) {
+    do {
+      w.acquire_token(c.buf, NAME, &c.token);
+      if (w.compare_token(&c.token, "name")) {
+        w.acquire_token(c.buf, CONTENT, &c.token);
+        if ((c.replace_flag || !c.firsttime) && take_name(w, c)) return 1;
+      }
+    } while (c.token.type != NONE);
+  } else if (w.compare_token(&c.token, "Content-transfer-encoding")) {
+    c.skipflag = 1;
+    do {
+      w.acquire_token(c.buf, NAME, &c.token);
+      if (w.compare_token(&c.token, "base64")) c.skipflag = 0;
+    } while (c.token.type != NONE);
+  }
+  return 0;
+}
+
+// The first data line of the pass: opens the output.
+int open_output(TMyWindow& w, Conversion& c) {
+  if (c.skipflag) {
+    beep_and_report(w, kMsgNotBase64);
+    return 0;
+  }
+  if (c.dumname.empty() && c.replace_flag) {
+    report(w, kMsgNoFilename);
+    return 1;
+  }
+  if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
+  if (c.replace_flag) {
+    // The scratch file must not be the input itself.
+    if (!c.streams->disk()->SameFile(kScratchName, c.fileName))
+      c.fout = c.streams->Open(kScratchName, "wb");
+    if (c.fout) c.scratch_written = 1;
+  } else {
+    c.fout = c.streams->Open(c.dumname.c_str(), "wb");
+  }
+  if (!c.fout) {
+    report(w, kMsgNoOutput);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int TMyWindow::cvt_ascii(unsigned char alpha) { return kSymbols.value[alpha]; }
+
+void TMyWindow::fputch(char blivit, Stream* f) {
+  f->Putc(static_cast<unsigned char>(blivit));
+}
+
+bool is_input(const Conversion& c, const char* name) {
+  return strcasecmp(name, c.fileName) == 0 ||
+         c.streams->disk()->SameFile(name, c.fileName);
+}
+
+int decode_pass(TMyWindow& w, Conversion& c) {
+  while (!c.fin->Eof() && !c.quit) {
+    int piece_was_open = c.piece_open;
+    if (c.fin->Gets(c.buf, sizeof c.buf)) {
+      size_t len = std::strlen(c.buf);
+      c.piece_open = len == sizeof c.buf - 1 && c.buf[len - 1] != '\n';
+    }
+    if (c.fin->Error()) return 0;
+
+    if (c.fin->Eof()) {
+      // The read met the end of the input and delivered nothing.
+      if (!c.dumname.empty() && c.shift != 0) {
+        report(w, kMsgUnexpectedEof);
+        c.quit = 1;
+        c.decode_state = 1;
+        continue;
+      }
+      if (!c.cycle_flag) {
+        c.quit = 1;
+        c.decode_state = 1;
+        continue;
+      }
+    } else {
+      c.cycle_flag = 1;
+      signed char first = static_cast<signed char>(c.buf[0]);
+      if (c.decode_state == 1 && (first == '\n' || first < 0x2B)) {
+        // The LF that completes a line read in pieces is that line's end.
+        if (first == '\n' && piece_was_open) continue;
+        c.quit = 1;
+        if (c.shift != 0) beep_and_report(w, kMsgUnexpectedEndOfSection);
+        continue;
+      }
+    }
+
+    if (c.decode_state != 1) {
+      if (is_data_line(c.buf)) {
+        c.decode_state = 1;
+        if (c.skipflag) continue;
+      } else {
+        c.decode_state = 0;
+        if (header_line(w, c)) return 1;
+        continue;
+      }
+    }
+
+    if (c.printmsg) {
+      if (open_output(w, c)) return 1;
+      c.printmsg = 0;
+    }
+    if (!c.fout) {
+      report(w, kMsgNoFilename);
+      return 1;
+    }
+    if (c.fin->Eof()) c.quit = 1;
+    if (c.quit) c.buf[0] = '\0';
+    decode_line(c);
+    if (c.fout->Error()) {
+      beep_and_report(w, kMsgWriteFailed);
+      return 1;
+    }
+  }
+  return 0;
+}

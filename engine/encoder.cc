@@ -1,0 +1,110 @@
+// The Base64 encoder: the header lines and the body, 60 symbols to a line.
+#include <cstring>
+
+#include "engine/conversion.h"
+#include "engine/file_name.h"
+
+namespace {
+
+const char alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+const int kLineSymbols = 60;
+const size_t kLineBytes = 45;
+
+// Writes the c.index symbols in c.buf followed by a line end.
+void end_line(Conversion& c) {
+  c.buf[c.index] = '\n';
+  c.fout->Write(c.buf, c.index + 1);
+  c.index = 0;
+}
+
+void append(Conversion& c, char symbol) {
+  c.buf[c.index++] = symbol;
+  if (c.index == kLineSymbols) end_line(c);
+}
+
+void append_group(Conversion& c, const unsigned char* g) {
+  append(c, alphabet[g[0] >> 2]);
+  append(c, alphabet[((g[0] & 3) << 4) | (g[1] >> 4)]);
+  append(c, alphabet[((g[1] & 15) << 2) | (g[2] >> 6)]);
+  append(c, alphabet[g[2] & 63]);
+}
+
+// Encodes 45 bytes at `in` as one whole line of 60 symbols and its line end
+// into `out`; returns the end of what it wrote.
+char* whole_line(const unsigned char* in, char* out) {
+  for (size_t i = 0; i < kLineBytes; i += 3) {
+    uint32_t g = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+    out[0] = alphabet[g >> 18];
+    out[1] = alphabet[(g >> 12) & 63];
+    out[2] = alphabet[(g >> 6) & 63];
+    out[3] = alphabet[g & 63];
+    out += 4;
+  }
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
+void encode_pass(Conversion& c) {
+  c.fout->Printf(
+      "Content-Type: text/plain; charset=US-ASCII; name=%s\n"
+      "Content-transfer-encoding: base64\n\n",
+      header_name(c.fileName).c_str());
+
+  // Whole lines go out in batches; the bytes of a group that a block of the
+  // input splits wait in `group`.
+  const size_t kBatchLines = 512;
+  char batch[kBatchLines * (kLineSymbols + 1)];
+  unsigned char group[3];
+  int grouped = 0;
+  c.index = 0;
+  c.shift = 0;
+  for (;;) {
+    size_t n;
+    const unsigned char* p = c.fin->Peek(&n);
+    if (!p) break;
+    c.fin->Skip(n);
+    const unsigned char* end = p + n;
+    while (grouped > 0 && grouped < 3 && p < end) group[grouped++] = *p++;
+    if (grouped == 3) {
+      append_group(c, group);
+      grouped = 0;
+    }
+    while (end - p >= 3) {
+      if (c.index == 0 && static_cast<size_t>(end - p) >= kLineBytes) {
+        char* out = batch;
+        size_t lines = 0;
+        while (static_cast<size_t>(end - p) >= kLineBytes && lines < kBatchLines) {
+          out = whole_line(p, out);
+          p += kLineBytes;
+          ++lines;
+        }
+        c.fout->Write(batch, out - batch);
+        continue;
+      }
+      append_group(c, p);
+      p += 3;
+    }
+    while (p < end) group[grouped++] = *p++;
+  }
+  if (c.fin->Error()) return;
+
+  // The last one or two bytes: their symbols, the zero bits that complete the
+  // last symbol, and the padding.
+  if (grouped == 1) {
+    append(c, alphabet[group[0] >> 2]);
+    append(c, alphabet[(group[0] & 3) << 4]);
+    append(c, '=');
+    append(c, '=');
+  } else if (grouped == 2) {
+    append(c, alphabet[group[0] >> 2]);
+    append(c, alphabet[((group[0] & 3) << 4) | (group[1] >> 4)]);
+    append(c, alphabet[(group[1] & 15) << 2]);
+    append(c, '=');
+  }
+  if (c.index != 0) end_line(c);
+  c.quit = 1;
+}

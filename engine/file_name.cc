@@ -1,0 +1,34 @@
+// Splitting typed paths into name and extension.
+#include "engine/file_name.h"
+
+#include <cstring>
+
+PathName split_path_name(const std::string& path, bool drive_is_letter) {
+  size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    char d = path[0];
+    bool letter = (d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z');
+    if (letter || !drive_is_letter) start = 2;
+  }
+  size_t sep = path.find_last_of("\\/");
+  if (sep != std::string::npos && sep + 1 > start) start = sep + 1;
+  std::string last = path.substr(start);
+
+  PathName parts;
+  if (last == "." || last == "..") return parts;
+  size_t dot = last.rfind('.');
+  if (dot == std::string::npos) {
+    parts.name = last;
+  } else {
+    parts.name = last.substr(0, dot);
+    parts.ext = last.substr(dot);
+  }
+  return parts;
+}
+
+std::string header_name(const char* fileName) {
+  while (*fileName == ' ') ++fileName;
+  std::string path(fileName, strnlen(fileName, 80));
+  PathName parts = split_path_name(path, false);
+  return parts.name.substr(0, 8) + parts.ext.substr(0, 4);
+}

@@ -1,0 +1,25 @@
+// The last element of a path typed by the user, split into its name and its
+// extension, as the encoded file's header and the Encode command name files.
+#ifndef TARVIK_ENGINE_FILE_NAME_H_
+#define TARVIK_ENGINE_FILE_NAME_H_
+
+#include <string>
+
+struct PathName {
+  std::string name;  // the last element without its extension
+  std::string ext;   // from the last "." of the last element on, or empty
+};
+
+// Splits `path`, whose leading blanks the caller has skipped. Both "\" and "/"
+// separate directories; a ":" as the second character ends a drive prefix
+// (only after a letter when `drive_is_letter`). A path that ends with a
+// separator, and a last element "." or "..", give an empty name and
+// extension. Letter case stays as typed.
+PathName split_path_name(const std::string& path, bool drive_is_letter);
+
+// The name that the encoded file's header gives for the input `fileName`:
+// the name cut to 8 characters followed by the extension cut to 4, from the
+// first 80 characters after the leading blanks.
+std::string header_name(const char* fileName);
+
+#endif  // TARVIK_ENGINE_FILE_NAME_H_

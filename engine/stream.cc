@@ -1,0 +1,236 @@
+// Buffered streams with the text translations, and the table of open streams.
+#include "engine/stream.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const unsigned char kCtrlZ = 0x1A;
+
+// Drops every CR from the `n` bytes at `p` in place; returns how many are left.
+size_t drop_cr(unsigned char* p, size_t n) {
+  unsigned char* cr = static_cast<unsigned char*>(std::memchr(p, '\r', n));
+  if (!cr) return n;
+  unsigned char* out = cr;
+  const unsigned char* in = cr + 1;
+  const unsigned char* end = p + n;
+  while (in < end) {
+    const unsigned char* next =
+        static_cast<const unsigned char*>(std::memchr(in, '\r', end - in));
+    size_t run = (next ? next : end) - in;
+    std::memmove(out, in, run);
+    out += run;
+    in += run + 1;
+  }
+  return out - p;
+}
+
+}  // namespace
+
+Stream::Stream(File* file, Mode mode)
+    : file_(file), mode_(mode), buffer_(new unsigned char[kBlock]) {}
+
+Stream::~Stream() {
+  if (file_) Close();
+}
+
+bool Stream::Fill() {
+  pos_ = 0;
+  limit_ = 0;
+  while (!ended_ && !error_) {
+    long got = file_->Read(buffer_.get(), kBlock);
+    if (got < 0) {
+      error_ = true;
+      break;
+    }
+    if (got == 0) {
+      ended_ = true;
+      break;
+    }
+    size_t n = static_cast<size_t>(got);
+    if (mode_ == READ_TEXT) {
+      if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
+        n = static_cast<unsigned char*>(z) - buffer_.get();
+        ended_ = true;
+      }
+      n = drop_cr(buffer_.get(), n);
+    }
+    if (n > 0) {
+      limit_ = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+int Stream::Getc() {
+  if (pos_ == limit_ && !Fill()) {
+    if (!error_) eof_ = true;
+    return -1;
+  }
+  return buffer_[pos_++];
+}
+
+char* Stream::Gets(char* buf, int n) {
+  size_t room = n > 1 ? static_cast<size_t>(n - 1) : 0;
+  size_t copied = 0;
+  while (copied < room) {
+    if (pos_ == limit_ && !Fill()) break;
+    size_t avail = std::min(limit_ - pos_, room - copied);
+    const unsigned char* from = buffer_.get() + pos_;
+    const void* lf = std::memchr(from, '\n', avail);
+    size_t take = lf ? static_cast<const unsigned char*>(lf) - from + 1 : avail;
+    std::memcpy(buf + copied, from, take);
+    pos_ += take;
+    copied += take;
+    if (lf) break;
+  }
+  if (copied == 0 && room > 0) {
+    if (!error_) eof_ = true;
+    return nullptr;
+  }
+  if (n > 0) buf[copied] = '\0';
+  return buf;
+}
+
+const unsigned char* Stream::Peek(size_t* n) {
+  if (pos_ == limit_ && !Fill()) {
+    if (!error_) eof_ = true;
+    *n = 0;
+    return nullptr;
+  }
+  *n = limit_ - pos_;
+  return buffer_.get() + pos_;
+}
+
+void Stream::Drain(const char* p, size_t n) {
+  while (n > 0 && !error_) {
+    long put = file_->Write(p, n);
+    if (put <= 0) {
+      error_ = true;
+      break;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+}
+
+int Stream::Flush() {
+  if (limit_ > 0) Drain(reinterpret_cast<const char*>(buffer_.get()), limit_);
+  limit_ = 0;
+  return error_ ? -1 : 0;
+}
+
+int Stream::Putc(int c) {
+  if (mode_ == WRITE_TEXT && c == '\n') return Write("\n", 1);
+  if (error_) return -1;
+  if (limit_ == kBlock && Flush() != 0) return -1;
+  buffer_[limit_++] = static_cast<unsigned char>(c);
+  return 0;
+}
+
+int Stream::Write(const void* p, size_t n) {
+  const char* in = static_cast<const char*>(p);
+  while (n > 0 && !error_) {
+    size_t run = n;
+    bool lf = false;
+    if (mode_ == WRITE_TEXT) {
+      if (const void* at = std::memchr(in, '\n', n)) {
+        run = static_cast<const char*>(at) - in;
+        lf = true;
+      }
+    }
+    // The run, then CR LF for its LF, each as room in the buffer allows.
+    size_t done = 0;
+    while (done < run && !error_) {
+      if (limit_ == kBlock && Flush() != 0) break;
+      size_t take = std::min(run - done, kBlock - limit_);
+      std::memcpy(buffer_.get() + limit_, in + done, take);
+      limit_ += take;
+      done += take;
+    }
+    if (lf && !error_) {
+      if (kBlock - limit_ < 2 && Flush() != 0) break;
+      buffer_[limit_++] = '\r';
+      buffer_[limit_++] = '\n';
+      ++run;
+    }
+    in += run;
+    n -= run;
+  }
+  return error_ ? -1 : 0;
+}
+
+int Stream::Printf(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  int len = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (len < 0) {
+    error_ = true;
+    return -1;
+  }
+  if (static_cast<size_t>(len) < sizeof small) return Write(small, len);
+  std::string big(static_cast<size_t>(len) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(&big[0], big.size(), format, args);
+  va_end(args);
+  return Write(big.data(), static_cast<size_t>(len));
+}
+
+int Stream::Close() {
+  if (!file_) return -1;
+  if (mode_ == WRITE_TEXT || mode_ == WRITE_BINARY) Flush();
+  int result = error_ ? -1 : 0;
+  if (file_->Close() != 0) result = -1;
+  file_.reset();
+  return result;
+}
+
+Stream* StreamTable::Open(const char* path, const char* mode) {
+  Stream::Mode m;
+  Disk::Access access;
+  if (std::strcmp(mode, "r") == 0) {
+    m = Stream::READ_TEXT;
+    access = Disk::READ;
+  } else if (std::strcmp(mode, "rb") == 0) {
+    m = Stream::READ_BINARY;
+    access = Disk::READ;
+  } else if (std::strcmp(mode, "w") == 0) {
+    m = Stream::WRITE_TEXT;
+    access = Disk::WRITE;
+  } else if (std::strcmp(mode, "wb") == 0) {
+    m = Stream::WRITE_BINARY;
+    access = Disk::WRITE;
+  } else {
+    return nullptr;
+  }
+  File* file = disk_->Open(path, access);
+  if (!file) return nullptr;
+  open_.emplace_back(new Stream(file, m));
+  return open_.back().get();
+}
+
+int StreamTable::Close(Stream* s) {
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (it->get() == s) {
+      int result = s->Close();
+      open_.erase(it);
+      return result;
+    }
+  }
+  return -1;
+}
+
+int StreamTable::CloseAll() {
+  int result = 0;
+  for (auto& s : open_)
+    if (s->Close() != 0) result = -1;
+  open_.clear();
+  return result;
+}

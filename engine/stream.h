@@ -1,0 +1,102 @@
+// The engine's stdio-style streams: buffered in large blocks, opened in one of
+// four modes, with the text translations done here (Linux does none):
+//   "r"   reads text: every CR is dropped, a Ctrl-Z byte ends the input;
+//   "w"   writes text: every LF reaches the file as CR LF;
+//   "rb"  and "wb" pass bytes unchanged.
+// The end-of-file indicator is set only by a read that finds no more data; an
+// error indicator is kept apart from it. StreamTable knows every stream that
+// the program opened, so that CloseAll closes exactly those.
+#ifndef TARVIK_ENGINE_STREAM_H_
+#define TARVIK_ENGINE_STREAM_H_
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/disk.h"
+
+class Stream {
+ public:
+  enum Mode { READ_TEXT, READ_BINARY, WRITE_TEXT, WRITE_BINARY };
+
+  // Size of the block in which a stream reads or writes its file.
+  static const size_t kBlock = 256 * 1024;
+
+  // Takes ownership of `file`.
+  Stream(File* file, Mode mode);
+  ~Stream();
+
+  Mode mode() const { return mode_; }
+  bool Eof() const { return eof_; }
+  bool Error() const { return error_; }
+
+  // Reading (modes "r" and "rb").
+
+  // Returns the next byte (0 to 255), or -1 when there is none: then either
+  // the end-of-file or the error indicator is set.
+  int Getc();
+  // Reads like fgets: copies bytes into `buf` until it has copied an LF (kept)
+  // or `n` - 1 bytes, and ends them with a NUL. Returns `buf`; or, when there
+  // was not one byte to read, nullptr with `buf` unchanged and the end-of-file
+  // (or error) indicator set. A last line without a line end is delivered
+  // like any other; the indicator is set by the read after it.
+  char* Gets(char* buf, int n);
+  // Returns the bytes that are buffered and not yet read (at least one) and
+  // their number in `*n`, reading the next block when none are left; nullptr
+  // when there are none, with the end-of-file or error indicator set.
+  const unsigned char* Peek(size_t* n);
+  // Marks the first `n` bytes that Peek returned as read.
+  void Skip(size_t n) { pos_ += n; }
+
+  // Writing (modes "w" and "wb"). Each returns 0, or -1 once the error
+  // indicator is set; after an error nothing more reaches the file.
+
+  int Putc(int c);
+  int Write(const void* p, size_t n);
+  int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes out what is buffered.
+  int Flush();
+
+  // Writes out what is buffered and closes the file. Returns 0, or -1 when
+  // the stream had an error or the flush or the close failed.
+  int Close();
+
+ private:
+  bool Fill();
+  void Drain(const char* p, size_t n);
+
+  std::unique_ptr<File> file_;
+  Mode mode_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  size_t pos_ = 0;    // next byte to read
+  size_t limit_ = 0;  // end of the buffered bytes (reading) or of the bytes
+                      // waiting to be written (writing)
+  bool ended_ = false;  // the file has no more bytes to give
+  bool eof_ = false;
+  bool error_ = false;
+};
+
+// Every stream that the program opened, until it is closed.
+class StreamTable {
+ public:
+  explicit StreamTable(Disk* disk) : disk_(disk) {}
+  ~StreamTable() { CloseAll(); }
+
+  Disk* disk() const { return disk_; }
+  void set_disk(Disk* disk) { disk_ = disk; }
+
+  // Opens `path` with the mode "r", "rb", "w" or "wb". Returns nullptr when
+  // the file cannot be opened (or the mode is none of these).
+  Stream* Open(const char* path, const char* mode);
+  // Closes `s` and forgets it. Returns the result of Stream::Close.
+  int Close(Stream* s);
+  // Closes every stream that is open. Returns 0, or -1 when any close failed.
+  int CloseAll();
+  size_t open_count() const { return open_.size(); }
+
+ private:
+  Disk* disk_;
+  std::vector<std::unique_ptr<Stream>> open_;
+};
+
+#endif  // TARVIK_ENGINE_STREAM_H_

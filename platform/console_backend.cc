@@ -1,0 +1,16 @@
+// Message boxes as console lines.
+#include "platform/console_backend.h"
+
+int ConsoleBackend::Box(HWND, const char* text, const char* caption,
+                        UINT style) {
+  if (style == MB_OK) {
+    std::fprintf(out_, "%s\n", text);
+    std::fflush(out_);
+  } else {
+    std::fprintf(err_, "%s: %s\n", caption, text);
+    std::fflush(err_);
+  }
+  return IDOK;
+}
+
+void ConsoleBackend::Beep(UINT) {}
