@@ -1,0 +1,1 @@
+# The desktop program tarvik: the window on FLTK, its resources and help file.
