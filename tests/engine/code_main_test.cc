@@ -1,1 +1,254 @@
-#include <gtest/gtest.h>
+// code_main: the choice of direction, opening the input and the output, the
+// scratch file's life, and what happens when the file system fails.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_util.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char kScratch[] = "$$$$$$$$.$$$";
+const std::string kBeep = "beep 16";
+
+std::string ErrorBox(const std::string& text) { return "box 16 Error|" + text; }
+
+// An encoded file of one section without a name, carrying "payload bytes".
+const char kUnnamed[] =
+    "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+// The same bytes in a section named out.bin.
+const char kNamed[] =
+    "Content-Type: application/octet-stream; name=out.bin\r\n"
+    "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+
+class CodeMainTest : public ConversionTest {};
+
+TEST_F(CodeMainTest, AnyNonzeroDirectionEncodes) {
+  WriteFile("in.txt", kNamed);
+  for (int what : {1, 2, -1}) {
+    char dest[] = "in.b64";
+    ASSERT_EQ(0, window_.code_main(what, "in.txt", dest)) << what;
+    EXPECT_EQ(0u, ReadFile("in.b64").find("Content-Type: text/plain;")) << what;
+    EXPECT_STREQ("in.b64", dest);
+    ASSERT_EQ(0, unlink("in.b64"));
+  }
+  std::string out;
+  ASSERT_EQ(0, Decode("in.txt", &out));
+  EXPECT_EQ("out.bin", out);
+  EXPECT_EQ("payload bytes", ReadFile("out.bin"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CodeMainTest, InputThatCannotBeOpened) {
+  ASSERT_EQ(0, mkdir("adir", 0755));
+  for (const char* path : {"nosuch.txt", "adir", ""}) {
+    for (int what : {0, 1}) {
+      recording_.Clear();
+      char dest[80] = "kept.b64";
+      EXPECT_EQ(1, window_.code_main(what, path, dest));
+      EXPECT_EQ((Lines{kBeep, std::string("box 16 ") + path + "|File not found."}),
+                Messages());
+      EXPECT_STREQ("kept.b64", dest);
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"adir"}), ListDir());
+  EXPECT_EQ(0u, window_.Streams().open_count());
+}
+
+TEST_F(CodeMainTest, EncodeOutputThatCannotBeOpened) {
+  WriteFile("in.txt", "data");
+  WriteFile(kScratch, "old");
+  ASSERT_EQ(0, mkdir("in.b64", 0755));
+  EXPECT_EQ(1, Encode("in.txt", "in.b64"));
+  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't open file for output.")}), Messages());
+  EXPECT_EQ(0u, window_.Streams().open_count());
+  EXPECT_EQ("old", ReadFile(kScratch));
+}
+
+TEST_F(CodeMainTest, EncodeOverwritesAndLeavesEverythingElse) {
+  WriteFile("in.txt", "abc");
+  WriteFile("in.b64", std::string(500, 'z'));
+  WriteFile(kScratch, "old");
+  ASSERT_EQ(0, Encode("in.txt", "in.b64"));
+  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=in.txt\r\n"
+            "Content-transfer-encoding: base64\r\n\r\nYWJj\r\n",
+            ReadFile("in.b64"));
+  EXPECT_EQ("abc", ReadFile("in.txt"));
+  EXPECT_EQ("old", ReadFile(kScratch));
+}
+
+TEST_F(CodeMainTest, EncodingAFileOntoItselfIsRefused) {
+  const std::string original = "Content-Type: x\r\n\r\nQUJD\r\n";
+  WriteFile("X.b64", original);
+  ASSERT_EQ(0, symlink("X.b64", "L.b64"));
+  // As typed, with a directory, and through a link: each is the output.
+  for (const char* input : {"X.b64", "./X.b64", "L.b64"}) {
+    recording_.Clear();
+    EXPECT_EQ(1, Encode(input, "X.b64")) << input;
+    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't open file for output.")}), Messages());
+    EXPECT_EQ(original, ReadFile("X.b64"));
+  }
+  std::string abs = dir_ + "/X.b64";
+  EXPECT_EQ(1, Encode(abs, "X.b64"));
+  EXPECT_EQ(original, ReadFile("X.b64"));
+}
+
+TEST_F(CodeMainTest, DecodingAnEmptyFile) {
+  WriteFile("empty.txt", "");
+  std::string out;
+  ASSERT_EQ(0, Decode("empty.txt", &out));
+  EXPECT_EQ("empty.txt", out);
+  EXPECT_EQ((Lines{"empty.txt"}), ListDir());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CodeMainTest, StaleScratchFile) {
+  // A pass that meets no data removes a scratch file left from before...
+  WriteFile("text.txt", "just some words\r\n\r\nno data here\r\n");
+  WriteFile(kScratch, "stale");
+  ASSERT_EQ(0, Decode("text.txt"));
+  EXPECT_EQ((Lines{"text.txt"}), ListDir());
+  EXPECT_EQ("just some words\r\n\r\nno data here\r\n", ReadFile("text.txt"));
+
+  // ...and one that was not written by this call never replaces the input.
+  WriteFile("named.txt", kNamed);
+  WriteFile(kScratch, "stale");
+  ASSERT_EQ(0, Decode("named.txt"));
+  EXPECT_EQ(kNamed, ReadFile("named.txt"));
+  EXPECT_EQ("stale", ReadFile(kScratch));
+}
+
+TEST_F(CodeMainTest, UnnamedSectionReplacesItsInput) {
+  // Typed as a bare name, with a directory, absolute, in another directory.
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  for (const std::string& path : Lines{"d.txt", "./d.txt", dir_ + "/d.txt", "sub/d.txt"}) {
+    WriteFile(path, kUnnamed);
+    std::string out;
+    ASSERT_EQ(0, Decode(path, &out)) << path;
+    EXPECT_EQ(path, out);
+    EXPECT_EQ("payload bytes", ReadFile(path)) << path;
+    EXPECT_FALSE(Exists(kScratch));
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CodeMainTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
+  const std::string self =
+      "Content-Type: text/plain; name=self.txt\r\n"
+      "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+  for (const std::string& path : Lines{"./self.txt", dir_ + "/self.txt", "SELF.TXT"}) {
+    if (path == "SELF.TXT") {
+      // Names equal ignoring case count as the input too, as they always have.
+      WriteFile(path, self);
+    } else {
+      WriteFile("self.txt", self);
+    }
+    ASSERT_EQ(0, Decode(path)) << path;
+    EXPECT_EQ("payload bytes", ReadFile(path)) << path;
+    EXPECT_FALSE(Exists(kScratch));
+    unlink(path.c_str());
+  }
+  // A link named in the header that leads to the input.
+  WriteFile("real.txt", "Content-Type: text/plain; name=link.txt\r\n\r\n"
+                        "cGF5bG9hZCBieXRlcw==\r\n");
+  ASSERT_EQ(0, symlink("real.txt", "link.txt"));
+  ASSERT_EQ(0, Decode("real.txt"));
+  EXPECT_EQ("payload bytes", ReadFile("real.txt"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CodeMainTest, InputNamedLikeTheScratchFileIsNeverLost) {
+  WriteFile(kScratch, kUnnamed);
+  EXPECT_EQ(1, Decode(kScratch));
+  EXPECT_EQ((Lines{ErrorBox("Couldn't open file for output.")}), Messages());
+  EXPECT_EQ(kUnnamed, ReadFile(kScratch));
+
+  // Without any data the pass would remove a stale scratch file: not this one.
+  recording_.Clear();
+  WriteFile(kScratch, "words only\r\n");
+  EXPECT_EQ(0, Decode(kScratch));
+  EXPECT_EQ("words only\r\n", ReadFile(kScratch));
+}
+
+struct FullDiskCase {
+  const char* what;
+  int direction;
+  const char* input;
+  const char* full;  // the name made a link to /dev/full
+};
+
+TEST_F(CodeMainTest, FullDiskIsReported) {
+  const FullDiskCase cases[] = {
+      {"encoding", 1, kNamed, "in.b64"},
+      {"decoding into a named file", 0, kNamed, "out.bin"},
+      {"decoding in place", 0, kUnnamed, kScratch},
+  };
+  for (const auto& c : cases) {
+    recording_.Clear();
+    WriteFile("in.txt", c.input);
+    unlink(c.full);
+    ASSERT_EQ(0, symlink("/dev/full", c.full));
+    int result = c.direction ? Encode("in.txt", "in.b64") : Decode("in.txt");
+    EXPECT_EQ(1, result) << c.what;
+    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages())
+        << c.what;
+    EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
+    window_.Streams().CloseAll();
+    unlink(c.full);
+  }
+}
+
+TEST_F(CodeMainTest, FailedCloseIsReported) {
+  FaultyDisk faulty;
+  faulty.fail_close = true;
+  window_.UseDisk(&faulty);
+  WriteFile("in.txt", kUnnamed);
+  EXPECT_EQ(1, Decode("in.txt"));
+  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
+  EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
+  recording_.Clear();
+  EXPECT_EQ(1, Encode("in.txt", "in.b64"));
+  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
+  window_.UseDisk(nullptr);
+}
+
+TEST_F(CodeMainTest, FailedReplacementKeepsBothFiles) {
+  FaultyDisk faulty;
+  faulty.fail_rename = true;
+  window_.UseDisk(&faulty);
+  WriteFile("in.txt", kUnnamed);
+  EXPECT_EQ(1, Decode("in.txt"));
+  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't replace the input file: its "
+                                   "decoded content is in $$$$$$$$.$$$.")}),
+            Messages());
+  EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
+  EXPECT_EQ("payload bytes", ReadFile(kScratch));
+  window_.UseDisk(nullptr);
+}
+
+TEST_F(CodeMainTest, ReadErrorEndsTheConversion) {
+  // A long input, so that the error comes in its middle.
+  std::string body;
+  for (int i = 0; i < 2000; ++i) body += std::string(60, 'A') + "\r\n";
+  const std::string input = "Content-transfer-encoding: base64\r\n\r\n" + body;
+  FaultyDisk faulty;
+  faulty.bad_read_suffix = "in.txt";
+  faulty.read_budget = 50000;
+  window_.UseDisk(&faulty);
+  for (int what : {0, 1}) {
+    recording_.Clear();
+    WriteFile("in.txt", input);
+    int result = what ? Encode("in.txt", "in.b64") : Decode("in.txt");
+    EXPECT_EQ(1, result) << what;
+    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't read input file.")}), Messages());
+    EXPECT_EQ(input, ReadFile("in.txt"));
+    window_.Streams().CloseAll();
+  }
+  window_.UseDisk(nullptr);
+}
+
+}  // namespace

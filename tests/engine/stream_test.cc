@@ -1,1 +1,176 @@
-#include <gtest/gtest.h>
+// The streams: the four modes and their translations, the end-of-file and
+// error indicators, reading in lines, and the table of open streams.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/stream.h"
+#include "tests/test_util.h"
+
+namespace {
+
+class StreamTest : public ConversionTest {
+ protected:
+  PosixDisk disk_;
+  StreamTable table_{&disk_};
+
+  // Everything a stream opened on `path` with `mode` reads with Getc.
+  std::string ReadAll(const char* path, const char* mode) {
+    Stream* s = table_.Open(path, mode);
+    EXPECT_TRUE(s);
+    std::string got;
+    for (int c; (c = s->Getc()) != -1;) got += static_cast<char>(c);
+    EXPECT_TRUE(s->Eof());
+    EXPECT_FALSE(s->Error());
+    table_.Close(s);
+    return got;
+  }
+};
+
+TEST_F(StreamTest, ModesTranslateAsTheyShould) {
+  const std::string bytes("a\r\nb\rc\nd\x1A" "e\xFF\r\n", 12);
+  WriteFile("in", bytes);
+  EXPECT_EQ(bytes, ReadAll("in", "rb"));
+  EXPECT_EQ("a\nbc\nd", ReadAll("in", "r"));
+
+  struct {
+    const char* mode;
+    std::string expected;
+  } writes[] = {
+      {"w", std::string("x\r\n\r\ny\r\r\n\x1A", 10)},
+      {"wb", std::string("x\n\ny\r\n\x1A", 7)},
+  };
+  for (const auto& w : writes) {
+    Stream* s = table_.Open("out", w.mode);
+    ASSERT_TRUE(s);
+    s->Putc('x');
+    s->Write("\n\ny\r", 4);
+    s->Putc('\n');
+    s->Putc(0x1A);
+    EXPECT_EQ(0, table_.Close(s));
+    EXPECT_EQ(w.expected, ReadFile("out")) << w.mode;
+  }
+}
+
+TEST_F(StreamTest, CtrlZEndsATextInputEvenPastTheFirstBlock) {
+  std::string bytes(Stream::kBlock + 10, 'q');
+  bytes[Stream::kBlock + 3] = 0x1A;
+  WriteFile("in", bytes + "after");
+  EXPECT_EQ(std::string(Stream::kBlock + 3, 'q'), ReadAll("in", "r"));
+}
+
+TEST_F(StreamTest, CrDroppedAcrossBlockBoundaries) {
+  std::string bytes;
+  while (bytes.size() < 3 * Stream::kBlock) bytes += "0123456789\r\n\r\r";
+  WriteFile("in", bytes);
+  std::string expected;
+  for (char c : bytes)
+    if (c != '\r') expected += c;
+  EXPECT_EQ(expected, ReadAll("in", "r"));
+}
+
+TEST_F(StreamTest, EndOfFileSetOnlyByAReadThatFindsNothing) {
+  WriteFile("in", "ab");
+  Stream* s = table_.Open("in", "rb");
+  ASSERT_TRUE(s);
+  EXPECT_EQ('a', s->Getc());
+  EXPECT_EQ('b', s->Getc());
+  EXPECT_FALSE(s->Eof());
+  EXPECT_EQ(-1, s->Getc());
+  EXPECT_TRUE(s->Eof());
+  EXPECT_FALSE(s->Error());
+}
+
+TEST_F(StreamTest, GetsReadsLinesInPieces) {
+  std::string long_line(100, 'L');
+  WriteFile("in", "one\r\n" + long_line + "\n" + std::string(79, 'M') +
+                      "\nlast");
+  Stream* s = table_.Open("in", "r");
+  ASSERT_TRUE(s);
+  char buf[80];
+  const std::string expected[] = {"one\n", std::string(79, 'L'),
+                                  std::string(21, 'L') + "\n",
+                                  std::string(79, 'M'), "\n", "last"};
+  for (const std::string& e : expected) {
+    ASSERT_EQ(buf, s->Gets(buf, sizeof buf));
+    EXPECT_EQ(e, buf);
+    // A last line without a line end leaves the indicator to the next read.
+    EXPECT_FALSE(s->Eof());
+  }
+  std::strcpy(buf, "kept");
+  EXPECT_EQ(nullptr, s->Gets(buf, sizeof buf));
+  EXPECT_TRUE(s->Eof());
+  EXPECT_STREQ("kept", buf);
+}
+
+TEST_F(StreamTest, ReadErrorIsKeptApartFromEndOfFile) {
+  WriteFile("in", std::string(1000, 'x'));
+  FaultyDisk faulty;
+  faulty.bad_read_suffix = "in";
+  faulty.read_budget = 300;
+  table_.set_disk(&faulty);
+  Stream* s = table_.Open("in", "rb");
+  ASSERT_TRUE(s);
+  int n = 0;
+  while (s->Getc() != -1) ++n;
+  EXPECT_EQ(300, n);
+  EXPECT_TRUE(s->Error());
+  EXPECT_FALSE(s->Eof());
+}
+
+TEST_F(StreamTest, FailedWritesAreReportedByClose) {
+  FaultyDisk faulty;
+  faulty.write_budget = 10;
+  table_.set_disk(&faulty);
+  Stream* s = table_.Open("out", "wb");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(0, s->Write("0123456789abc", 13));  // still buffered
+  EXPECT_EQ(-1, table_.Close(s));
+  EXPECT_EQ("0123456789", ReadFile("out"));
+
+  faulty.write_budget = -1;
+  faulty.fail_close = true;
+  s = table_.Open("out", "wb");
+  ASSERT_TRUE(s);
+  s->Putc('x');
+  EXPECT_EQ(-1, table_.Close(s));
+}
+
+TEST_F(StreamTest, LargeWritesArriveWhole) {
+  std::string bytes;
+  for (size_t i = 0; bytes.size() < 2 * Stream::kBlock + 7; ++i)
+    bytes += static_cast<char>(i * 7 + i / 256);
+  Stream* s = table_.Open("out", "w");
+  ASSERT_TRUE(s);
+  s->Write(bytes.data(), bytes.size());
+  ASSERT_EQ(0, table_.Close(s));
+  std::string expected;
+  for (char c : bytes) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(expected, ReadFile("out"));
+}
+
+TEST_F(StreamTest, CloseAllClosesExactlyTheStreamsOpened) {
+  WriteFile("in", "x");
+  Stream* a = table_.Open("in", "r");
+  Stream* b = table_.Open("out", "w");
+  ASSERT_TRUE(a && b);
+  b->Write("y\n", 2);
+  EXPECT_EQ(2u, table_.open_count());
+  EXPECT_EQ(0, table_.CloseAll());
+  EXPECT_EQ(0u, table_.open_count());
+  EXPECT_EQ("y\r\n", ReadFile("out"));
+  // The process's own streams stay usable.
+  EXPECT_NE(EOF, std::fputs("", stdout));
+}
+
+TEST_F(StreamTest, OpenRefusesWhatCannotBeRead) {
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  EXPECT_EQ(nullptr, table_.Open("sub", "r"));
+  EXPECT_EQ(nullptr, table_.Open("nosuch", "rb"));
+  EXPECT_EQ(nullptr, table_.Open("x", "a"));
+  EXPECT_EQ(0u, table_.open_count());
+}
+
+}  // namespace
