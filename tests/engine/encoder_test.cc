@@ -4,32 +4,13 @@
 #include <vector>
 
 #include "engine/file_name.h"
+#include "tests/engine/reference_model.h"
 #include "tests/test_util.h"
 
 namespace {
 
 const char kHeaderStart[] = "Content-Type: text/plain; charset=US-ASCII; name=";
 const char kHeaderRest[] = "\r\nContent-transfer-encoding: base64\r\n\r\n";
-
-// RFC 2045 Base64 of `in`, one symbol at a time, in lines of 60 with CR LF.
-std::string ReferenceBody(const std::string& in) {
-  const char* sym =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string flat;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    unsigned b[3] = {0, 0, 0};
-    size_t n = std::min<size_t>(3, in.size() - i);
-    for (size_t k = 0; k < n; ++k) b[k] = static_cast<unsigned char>(in[i + k]);
-    unsigned g = (b[0] << 16) | (b[1] << 8) | b[2];
-    flat += sym[g >> 18];
-    flat += sym[(g >> 12) & 63];
-    flat += n > 1 ? sym[(g >> 6) & 63] : '=';
-    flat += n > 2 ? sym[g & 63] : '=';
-  }
-  std::string body;
-  for (size_t i = 0; i < flat.size(); i += 60) body += flat.substr(i, 60) + "\r\n";
-  return body;
-}
 
 std::string Header(const std::string& name) {
   return kHeaderStart + name + kHeaderRest;
