@@ -10,19 +10,36 @@
 
 namespace {
 
+const char kAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // Symbol values: 0 to 63 for the Base64 symbols, -2 for "=", -1 otherwise.
 struct SymbolTable {
   signed char value[256];
   constexpr SymbolTable() : value() {
     for (int i = 0; i < 256; ++i) value[i] = -1;
-    const char* symbols =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
-      value[static_cast<unsigned char>(symbols[i])] = static_cast<signed char>(i);
+      value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
     value[static_cast<unsigned char>('=')] = -2;
   }
 };
 constexpr SymbolTable kSymbols;
+
+// For whole groups of four symbols: each symbol's value already shifted to its
+// place in the group's 24 bits, and bit 31 set for every byte that is no
+// symbol, so that one OR of four entries tells whether the group is whole.
+struct GroupTable {
+  uint32_t at[4][256];
+  constexpr GroupTable() : at() {
+    for (int k = 0; k < 4; ++k)
+      for (int c = 0; c < 256; ++c) at[k][c] = 0x80000000u;
+    for (int i = 0; i < 64; ++i)
+      for (int k = 0; k < 4; ++k)
+        at[k][static_cast<unsigned char>(kAlphabet[i])] =
+            static_cast<uint32_t>(i) << (18 - 6 * k);
+  }
+};
+constexpr GroupTable kGroups;
 
 // The C locale's white space, as "%s" of sscanf skips and stops at it.
 bool is_space(char ch) {
@@ -39,31 +56,35 @@ void beep_and_report(TMyWindow& w, const char* text) {
 }
 
 // Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
-// or up to an "=" or a stray byte, which ends the pass.
-void decode_line(Conversion& c) {
+// or up to an "=" or a stray byte, which ends the pass. `length` is at most
+// the position of the NUL that ends c.buf.
+void decode_line(Conversion& c, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(c.buf);
+  const unsigned char* end = p + length;
   unsigned char out[sizeof c.buf];
   size_t n = 0;
   for (;;) {
     if (c.shift == 0) {
-      // Whole groups of four symbols, as long as they last.
-      int v0, v1, v2, v3;
-      // Each test stops at the line's NUL, so nothing past it is read.
-      while ((v0 = kSymbols.value[p[0]]) >= 0 &&
-             (v1 = kSymbols.value[p[1]]) >= 0 &&
-             (v2 = kSymbols.value[p[2]]) >= 0 &&
-             (v3 = kSymbols.value[p[3]]) >= 0) {
-        uint32_t g = (v0 << 18) | (v1 << 12) | (v2 << 6) | v3;
-        c.accum = (c.accum << 24) | g;
+      // Whole groups of four symbols, as long as they last. With no bits
+      // waiting before and after a group, the accumulator's earlier bits
+      // never reach the output again: it need only hold the last group.
+      uint32_t g = 0;
+      const unsigned char* from = p;
+      while (end - p >= 4) {
+        uint32_t next = kGroups.at[0][p[0]] | kGroups.at[1][p[1]] |
+                        kGroups.at[2][p[2]] | kGroups.at[3][p[3]];
+        if (next & 0x80000000u) break;
+        g = next;
         out[n] = static_cast<unsigned char>(g >> 16);
         out[n + 1] = static_cast<unsigned char>(g >> 8);
         out[n + 2] = static_cast<unsigned char>(g);
         n += 3;
         p += 4;
       }
+      if (p != from) c.accum = g;
     }
     unsigned char ch = *p;
-    if (ch == '\n' || ch == '\0') break;
+    if (p == end || ch == '\n' || ch == '\0') break;
     int value = kSymbols.value[ch];
     if (value < 0) {
       c.quit = 1;
@@ -173,12 +194,11 @@ bool is_input(const Conversion& c, const char* name) {
 }
 
 int decode_pass(TMyWindow& w, Conversion& c) {
+  size_t length = std::strlen(c.buf);  // of the line in c.buf
   while (!c.fin->Eof() && !c.quit) {
     int piece_was_open = c.piece_open;
-    if (c.fin->Gets(c.buf, sizeof c.buf)) {
-      size_t len = std::strlen(c.buf);
-      c.piece_open = len == sizeof c.buf - 1 && c.buf[len - 1] != '\n';
-    }
+    if (c.fin->Gets(c.buf, sizeof c.buf, &length))
+      c.piece_open = length == sizeof c.buf - 1 && c.buf[length - 1] != '\n';
     if (c.fin->Error()) return 0;
 
     if (c.fin->Eof()) {
@@ -227,7 +247,7 @@ int decode_pass(TMyWindow& w, Conversion& c) {
     }
     if (c.fin->Eof()) c.quit = 1;
     if (c.quit) c.buf[0] = '\0';
-    decode_line(c);
+    decode_line(c, c.quit ? 0 : length);
     if (c.fout->Error()) {
       beep_and_report(w, kMsgWriteFailed);
       return 1;

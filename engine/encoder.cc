@@ -31,15 +31,25 @@ void append_group(Conversion& c, const unsigned char* g) {
   append(c, alphabet[g[2] & 63]);
 }
 
+// The two symbols of each 12-bit value, in the order they are written.
+struct PairTable {
+  char pair[4096][2];
+  constexpr PairTable() : pair() {
+    for (int i = 0; i < 4096; ++i) {
+      pair[i][0] = alphabet[i >> 6];
+      pair[i][1] = alphabet[i & 63];
+    }
+  }
+};
+constexpr PairTable kPairs;
+
 // Encodes 45 bytes at `in` as one whole line of 60 symbols and its line end
 // into `out`; returns the end of what it wrote.
 char* whole_line(const unsigned char* in, char* out) {
   for (size_t i = 0; i < kLineBytes; i += 3) {
     uint32_t g = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-    out[0] = alphabet[g >> 18];
-    out[1] = alphabet[(g >> 12) & 63];
-    out[2] = alphabet[(g >> 6) & 63];
-    out[3] = alphabet[g & 63];
+    std::memcpy(out, kPairs.pair[g >> 12], 2);
+    std::memcpy(out + 2, kPairs.pair[g & 4095], 2);
     out += 4;
   }
   *out++ = '\n';

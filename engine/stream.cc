@@ -75,7 +75,7 @@ int Stream::Getc() {
   return buffer_[pos_++];
 }
 
-char* Stream::Gets(char* buf, int n) {
+char* Stream::Gets(char* buf, int n, size_t* length) {
   size_t room = n > 1 ? static_cast<size_t>(n - 1) : 0;
   size_t copied = 0;
   while (copied < room) {
@@ -94,6 +94,7 @@ char* Stream::Gets(char* buf, int n) {
     return nullptr;
   }
   if (n > 0) buf[copied] = '\0';
+  if (length) *length = copied;
   return buf;
 }
 

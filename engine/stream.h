@@ -39,8 +39,9 @@ class Stream {
   // or `n` - 1 bytes, and ends them with a NUL. Returns `buf`; or, when there
   // was not one byte to read, nullptr with `buf` unchanged and the end-of-file
   // (or error) indicator set. A last line without a line end is delivered
-  // like any other; the indicator is set by the read after it.
-  char* Gets(char* buf, int n);
+  // like any other; the indicator is set by the read after it. `*length`,
+  // when given, receives the number of bytes copied.
+  char* Gets(char* buf, int n, size_t* length = nullptr);
   // Returns the bytes that are buffered and not yet read (at least one) and
   // their number in `*n`, reading the next block when none are left; nullptr
   // when there are none, with the end-of-file or error indicator set.
