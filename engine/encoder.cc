@@ -9,6 +9,9 @@ namespace {
 const char alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "whole_line reads groups as little-endian words");
+
 const int kLineSymbols = 60;
 const size_t kLineBytes = 45;
 
@@ -46,7 +49,20 @@ constexpr PairTable kPairs;
 // Encodes 45 bytes at `in` as one whole line of 60 symbols and its line end
 // into `out`; returns the end of what it wrote.
 char* whole_line(const unsigned char* in, char* out) {
-  for (size_t i = 0; i < kLineBytes; i += 3) {
+  // Two groups at a time from one 8-byte load, as long as it stays within
+  // the line's 45 bytes; the last group alone.
+  size_t i = 0;
+  for (; i + 8 <= kLineBytes; i += 6) {
+    uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    w = __builtin_bswap64(w) >> 16;  // the 6 bytes, first byte highest
+    std::memcpy(out, kPairs.pair[(w >> 36) & 4095], 2);
+    std::memcpy(out + 2, kPairs.pair[(w >> 24) & 4095], 2);
+    std::memcpy(out + 4, kPairs.pair[(w >> 12) & 4095], 2);
+    std::memcpy(out + 6, kPairs.pair[w & 4095], 2);
+    out += 8;
+  }
+  for (; i < kLineBytes; i += 3) {
     uint32_t g = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
     std::memcpy(out, kPairs.pair[g >> 12], 2);
     std::memcpy(out + 2, kPairs.pair[g & 4095], 2);
