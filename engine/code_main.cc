@@ -75,8 +75,11 @@ int TMyWindow::code_main(int whatToDo, const char* fileName, char* fileOut) {
     c.cycle_flag = 0;
   } while (!c.fin->Eof());
 
+  // Only a regular file is replaced: not a pipe or a device read as the
+  // input, and not an input that has gone meanwhile.
   if (c.perm_replace_flag && c.scratch_written &&
-      disk->Rename(kScratchName, fileName) != 0)
+      (!disk->IsRegularFile(fileName) ||
+       disk->Rename(kScratchName, fileName) != 0))
     return fail(*this, kMsgReplaceFailed, kErrorCaption);
 
   if (streams_.CloseAll() != 0)

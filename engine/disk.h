@@ -37,6 +37,8 @@ class Disk {
   // True when both paths exist and name one file (the same device and inode),
   // however they are spelt.
   virtual bool SameFile(const char* a, const char* b) = 0;
+  // True when `path` exists and is a regular file (after following links).
+  virtual bool IsRegularFile(const char* path) = 0;
 };
 
 // The real file system of the process.
@@ -46,6 +48,7 @@ class PosixDisk : public Disk {
   int Remove(const char* path) override;
   int Rename(const char* from, const char* to) override;
   bool SameFile(const char* a, const char* b) override;
+  bool IsRegularFile(const char* path) override;
 };
 
 #endif  // TARVIK_ENGINE_DISK_H_

@@ -122,6 +122,7 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 }  // namespace
 
 File* FaultyDisk::Open(const char* path, Access access) {
+  if (access == WRITE && on_open_write) on_open_write(path);
   File* f = real_.Open(path, access);
   if (!f) return nullptr;
   bool bad = access == READ && !bad_read_suffix.empty() &&

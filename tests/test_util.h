@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ class FaultyDisk : public Disk {
   bool SameFile(const char* a, const char* b) override {
     return real_.SameFile(a, b);
   }
+  bool IsRegularFile(const char* path) override {
+    return real_.IsRegularFile(path);
+  }
+  // Called with the path of every file opened for writing, before it opens.
+  std::function<void(const char*)> on_open_write;
 
  private:
   PosixDisk real_;

@@ -1,0 +1,146 @@
+// Conversions when the world underneath misbehaves: the input on another
+// filesystem or gone meanwhile, outputs that cannot be created, inputs that
+// are not regular files. Each checks the message, the result, and that the
+// input is intact with nothing half-written in its place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/test_util.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char kScratch[] = "$$$$$$$$.$$$";
+const char kUnnamed[] = "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+const Lines kReplaceFailed = {
+    "beep 16",
+    "box 16 Error|Couldn't replace the input file: its decoded content is in "
+    "$$$$$$$$.$$$."};
+
+class FaultsTest : public ConversionTest {};
+
+TEST_F(FaultsTest, InputOnAnotherFilesystem) {
+  char shm[] = "/dev/shm/tarvik-test-XXXXXX";
+  if (!mkdtemp(shm)) GTEST_SKIP() << "no /dev/shm to hold the input";
+  struct stat a, b;
+  ASSERT_EQ(0, stat(shm, &a));
+  ASSERT_EQ(0, stat(".", &b));
+  std::string input = std::string(shm) + "/in.txt";
+  if (a.st_dev == b.st_dev) {
+    rmdir(shm);
+    GTEST_SKIP() << "/dev/shm and the temporary directory are one filesystem";
+  }
+  WriteFile(input, kUnnamed);
+  EXPECT_EQ(1, Decode(input));
+  EXPECT_EQ(kReplaceFailed, Messages());
+  EXPECT_EQ(kUnnamed, ReadFile(input));
+  EXPECT_EQ("payload bytes", ReadFile(kScratch));
+  unlink(input.c_str());
+  rmdir(shm);
+}
+
+TEST_F(FaultsTest, InputGoneDuringTheConversion) {
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  struct {
+    const char* what;
+    std::vector<const char*> removed;  // when the scratch file is opened
+  } cases[] = {
+      {"the input", {"sub/in.txt"}},
+      {"the input and its directory", {"sub/in.txt", "sub"}},
+  };
+  for (const auto& c : cases) {
+    recording_.Clear();
+    mkdir("sub", 0755);
+    WriteFile("sub/in.txt", kUnnamed);
+    FaultyDisk faulty;
+    faulty.on_open_write = [&](const char*) {
+      for (const char* path : c.removed) std::remove(path);
+    };
+    window_.UseDisk(&faulty);
+    EXPECT_EQ(1, Decode("sub/in.txt")) << c.what;
+    window_.UseDisk(nullptr);
+    EXPECT_EQ(kReplaceFailed, Messages()) << c.what;
+    EXPECT_FALSE(Exists("sub/in.txt")) << c.what;
+    EXPECT_EQ("payload bytes", ReadFile(kScratch)) << c.what;
+  }
+}
+
+TEST_F(FaultsTest, OutputThatCannotBeCreated) {
+  ASSERT_EQ(0, mkdir("taken.bin", 0755));
+  struct {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"a directory of that name",
+       "Content-Type: text/plain; name=taken.bin\r\n\r\nQUJD\r\n"},
+      {"a name that the header cuts to nothing",
+       "Content-Type: text/plain; name=docs/\r\n\r\nQUJD\r\n"},
+      {"a name that is a directory of its own", "Content-Type: text/plain; name=..\r\n\r\nQUJD\r\n"},
+  };
+  for (const auto& c : cases) {
+    recording_.Clear();
+    WriteFile("in.txt", c.input);
+    EXPECT_EQ(1, Decode("in.txt")) << c.what;
+    EXPECT_EQ((Lines{"box 16 Error|Couldn't open file for output."}), Messages())
+        << c.what;
+    EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
+    EXPECT_EQ((Lines{"in.txt", "taken.bin"}), ListDir()) << c.what;
+    window_.Streams().CloseAll();
+  }
+}
+
+TEST_F(FaultsTest, DevNullIsAnEmptyInput) {
+  std::string out;
+  ASSERT_EQ(0, Decode("/dev/null", &out));
+  EXPECT_EQ("/dev/null", out);
+  ASSERT_EQ(0, Encode("/dev/null", "null.b64"));
+  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=null\r\n"
+            "Content-transfer-encoding: base64\r\n\r\n",
+            ReadFile("null.b64"));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ((Lines{"null.b64"}), ListDir());
+}
+
+TEST_F(FaultsTest, PipeAsTheInput) {
+  struct {
+    const char* what;
+    std::string text;
+    int result;
+    Lines messages;
+    Lines files;
+  } cases[] = {
+      {"a named section",
+       "Content-Type: text/plain; name=out.bin\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n", 0,
+       {},
+       {"fifo", "out.bin"}},
+      // A pipe cannot take the decoded bytes: they stay in the scratch file.
+      {"a section without a name", kUnnamed, 1, kReplaceFailed, {kScratch, "fifo"}},
+  };
+  for (const auto& c : cases) {
+    recording_.Clear();
+    ASSERT_EQ(0, mkfifo("fifo", 0600));
+    pid_t writer = fork();
+    if (writer == 0) {
+      int fd = open("fifo", O_WRONLY);
+      ssize_t n = write(fd, c.text.data(), c.text.size());
+      _exit(n == static_cast<ssize_t>(c.text.size()) ? 0 : 1);
+    }
+    EXPECT_EQ(c.result, Decode("fifo")) << c.what;
+    int status;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(c.messages, Messages()) << c.what;
+    EXPECT_EQ(c.files, ListDir()) << c.what;
+    EXPECT_EQ("payload bytes", ReadFile(c.result ? kScratch : "out.bin"));
+    window_.Streams().CloseAll();
+    for (const std::string& f : ListDir()) unlink(f.c_str());
+  }
+}
+
+}  // namespace
