@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Tarvik with the programs around it: mail written by Python's email package
+and by mpack decoded by tarvik-cli, Tarvik's encoded files read by base64,
+Python's email package and munpack, and round trips of random files.
+
+Usage: interop_test.py TARVIK_CLI [unittest options]
+"""
+import base64
+import email
+import email.policy
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from email.message import EmailMessage
+
+CLI = None  # set from the command line
+
+HEADER = (b"Content-Type: text/plain; charset=US-ASCII; name=%s\r\n"
+          b"Content-transfer-encoding: base64\r\n\r\n")
+
+
+def tarvik(*args):
+    return subprocess.run([CLI, *args], capture_output=True, text=True)
+
+
+class InTempDir(unittest.TestCase):
+    def setUp(self):
+        self.old = os.getcwd()
+        self.dir = tempfile.mkdtemp(prefix="tarvik-interop-")
+        os.chdir(self.dir)
+        self.rng = random.Random(self.id())
+
+    def tearDown(self):
+        os.chdir(self.old)
+        shutil.rmtree(self.dir)
+
+    def random_bytes(self, n):
+        return bytes(self.rng.getrandbits(8) for _ in range(n))
+
+    def write(self, name, data):
+        with open(name, "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(name, "rb") as f:
+            return f.read()
+
+
+class MailIntoTarvik(InTempDir):
+    # (name in the message, the file that the name rules make of it)
+    NAMES = [
+        ("plain.bin", "plain.bin"),
+        ("my file.bin", "my"),
+        ("under_score.dat", "under"),
+        ("report.txt", "report.txt"),
+        ("caf\u00e9.bin", "utf-8"),  # written as name*=utf-8''caf%C3%A9.bin
+    ]
+
+    def python_mail(self, attachments):
+        msg = EmailMessage()
+        msg["From"] = "someone@example.org"
+        msg["Subject"] = "files"
+        msg.set_content("Here they are.\n")
+        for name, data in attachments:
+            msg.add_attachment(data, maintype="application",
+                               subtype="octet-stream", params={"name": name})
+        return msg.as_bytes(policy=email.policy.SMTP)
+
+    def test_python_email_messages(self):
+        for count in (1, 2, 3):
+            for first in range(len(self.NAMES)):
+                with self.subTest(count=count, first=first):
+                    names = [self.NAMES[(first + k) % len(self.NAMES)]
+                             for k in range(count)]
+                    if sum(out == "utf-8" for _, out in names) > 1:
+                        continue
+                    files = [(out, self.random_bytes(self.rng.randrange(1, 5000)))
+                             for _, out in names]
+                    mail = self.python_mail(
+                        [(name, data) for (name, _), (_, data) in zip(names, files)])
+                    self.write("mail.eml", mail)
+                    r = tarvik("decode", "mail.eml")
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertEqual(r.stdout, "Decoded file is %s.\n" % files[0][0])
+                    for out, data in files:
+                        self.assertEqual(self.read(out), data, out)
+                    self.assertEqual(self.read("mail.eml"), mail)
+                    for out, _ in files:
+                        os.remove(out)
+
+    def test_attachment_without_a_name_is_reported(self):
+        msg = EmailMessage()
+        msg.set_content("text\n")
+        msg.add_attachment(b"first", maintype="application", subtype="octet-stream",
+                           params={"name": "first.bin"})
+        msg.add_attachment(b"second", maintype="application", subtype="octet-stream",
+                           filename="only-in-disposition.bin")
+        self.write("mail.eml", msg.as_bytes())
+        r = tarvik("decode", "mail.eml")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, "Error: Couldn't open file for output.\n")
+        self.assertEqual(self.read("first.bin"), b"first")
+
+    def test_mpack_messages(self):
+        for name, out in [("data.bin", "data.bin"), ("data file.bin", "data"),
+                          ("x_y.dat", "x")]:
+            with self.subTest(name=name):
+                data = self.random_bytes(self.rng.randrange(1, 20000))
+                os.mkdir("src")
+                self.write(os.path.join("src", name), data)
+                subprocess.run(["mpack", "-s", "files", "-o", "mail.txt",
+                                os.path.join("src", name)], check=True)
+                shutil.rmtree("src")
+                r = tarvik("decode", "mail.txt")
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(self.read(out), data)
+                os.remove(out)
+                os.remove("mail.txt")
+
+
+class TarvikIntoOthers(InTempDir):
+    def encode(self, name, data):
+        self.write(name, data)
+        r = tarvik("encode", name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return os.path.splitext(name)[0][:8] + ".b64"
+
+    def test_base64_and_python_read_the_encoded_file(self):
+        for size in (0, 1, 2, 3, 44, 45, 46, 1000, 65536):
+            with self.subTest(size=size):
+                data = self.random_bytes(size)
+                encoded = self.encode("F.BIN", data)
+                text = self.read(encoded)
+                self.assertTrue(text.startswith(HEADER % b"F.BIN"))
+                body = text[len(HEADER % b"F.BIN"):]
+                r = subprocess.run(["base64", "-d", "-i"], input=body,
+                                   capture_output=True, check=True)
+                self.assertEqual(r.stdout, data)
+                msg = email.message_from_bytes(text)
+                self.assertEqual(msg.get_param("name"), "F.BIN")
+                self.assertEqual(msg.get_payload(decode=True), data)
+
+    def test_munpack_gives_back_a_text_file(self):
+        lines = "".join("line %d of the note\n" % i for i in range(500))
+        encoded = self.encode("note.txt", lines.encode())
+        os.remove("note.txt")
+        os.mkdir("out")
+        subprocess.run(["munpack", "-f", "-q", "-C", "out", os.path.abspath(encoded)],
+                       check=True, capture_output=True)
+        self.assertEqual(self.read(os.path.join("out", "note.txt")), lines.encode())
+
+
+class RoundTrips(InTempDir):
+    def test_random_files(self):
+        sizes = [0, 44, 45, 46, 89, 90, 91, 134, 135, 136]
+        sizes += [self.rng.randrange(0, 200000) for _ in range(12)]
+        for size in sizes:
+            with self.subTest(size=size):
+                data = self.random_bytes(size)
+                self.write("R.DAT", data)
+                self.assertEqual(tarvik("encode", "R.DAT").returncode, 0)
+                os.remove("R.DAT")
+                r = tarvik("decode", "R.b64")
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout, "Decoded file is R.DAT.\n")
+                if size == 0:
+                    # A section without data lines opens no output.
+                    self.assertEqual(os.listdir("."), ["R.b64"])
+                    continue
+                self.assertEqual(self.read("R.DAT"), data)
+                self.assertEqual(sorted(os.listdir(".")), ["R.DAT", "R.b64"])
+                os.remove("R.DAT")
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
