@@ -1,11 +1,12 @@
 # The two commands of the README: `make run` installs what is missing, builds
 # and runs Tarvik; `make test` installs what is missing, builds and runs every
-# test. The build lives in build/.
+# test; `make bench` measures Tarvik against base64, mpack and munpack. The
+# build lives in build/.
 
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -23,6 +24,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	bench/run
 
 clean:
 	rm -rf $(BUILD)
