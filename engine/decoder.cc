@@ -1,5 +1,6 @@
 // The MIME section decoder: one pass over the header lines and the Base64
 // data of one section; cvt_ascii and fputch.
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -101,6 +102,44 @@ void decode_line(Conversion& c, size_t length) {
   if (n > 0) c.fout->Write(out, n);
 }
 
+// Decodes, straight from the input's buffer, the data lines that follow as
+// long as each lies whole in the buffer, holds nothing but whole groups of
+// symbols before its LF, and does not end the section. Any other line is left
+// to be read and decoded as usual.
+void decode_whole_lines(Conversion& c) {
+  if (c.shift != 0 || c.piece_open) return;
+  size_t n;
+  const unsigned char* start = c.fin->Buffered(&n);
+  const unsigned char* p = start;
+  const unsigned char* end = start + n;
+  uint32_t g = 0;
+  while (p < end) {
+    const unsigned char* lf = static_cast<const unsigned char*>(
+        std::memchr(p, '\n', std::min<size_t>(end - p, sizeof c.buf - 1)));
+    if (!lf) break;
+    size_t len = lf - p;
+    // An empty line ends the section; a line of symbols cannot begin with a
+    // byte that does.
+    if (len == 0 || len % 4 != 0) break;
+    unsigned char* out = c.fout->Reserve(len / 4 * 3);
+    if (!out) break;
+    uint32_t bad = 0;
+    for (const unsigned char* q = p; q < lf; q += 4, out += 3) {
+      g = kGroups.at[0][q[0]] | kGroups.at[1][q[1]] | kGroups.at[2][q[2]] |
+          kGroups.at[3][q[3]];
+      bad |= g;
+      out[0] = static_cast<unsigned char>(g >> 16);
+      out[1] = static_cast<unsigned char>(g >> 8);
+      out[2] = static_cast<unsigned char>(g);
+    }
+    if (bad & 0x80000000u) break;  // nothing committed: the line goes the usual way
+    c.fout->Commit(len / 4 * 3);
+    c.accum = g;
+    p = lf + 1;
+  }
+  c.fin->Skip(p - start);
+}
+
 // Classifies c.buf: a data line holds nothing but symbols and "=" before its
 // LF or NUL, and at least one of them.
 bool is_data_line(const char* buf) {
@@ -196,6 +235,7 @@ bool is_input(const Conversion& c, const char* name) {
 int decode_pass(TMyWindow& w, Conversion& c) {
   size_t length = std::strlen(c.buf);  // of the line in c.buf
   while (!c.fin->Eof() && !c.quit) {
+    if (c.decode_state == 1 && c.fout) decode_whole_lines(c);
     int piece_was_open = c.piece_open;
     if (c.fin->Gets(c.buf, sizeof c.buf, &length))
       c.piece_open = length == sizeof c.buf - 1 && c.buf[length - 1] != '\n';

@@ -126,6 +126,11 @@ int Stream::Flush() {
   return error_ ? -1 : 0;
 }
 
+unsigned char* Stream::Reserve(size_t n) {
+  if (kBlock - limit_ < n) Flush();
+  return error_ ? nullptr : buffer_.get() + limit_;
+}
+
 int Stream::Putc(int c) {
   if (mode_ == WRITE_TEXT && c == '\n') return Write("\n", 1);
   if (error_) return -1;

@@ -46,8 +46,14 @@ class Stream {
   // their number in `*n`, reading the next block when none are left; nullptr
   // when there are none, with the end-of-file or error indicator set.
   const unsigned char* Peek(size_t* n);
-  // Marks the first `n` bytes that Peek returned as read.
+  // Marks the first `n` bytes that Peek or Buffered returned as read.
   void Skip(size_t n) { pos_ += n; }
+  // The bytes that are buffered and not yet read, without reading any more;
+  // `*n` may be 0.
+  const unsigned char* Buffered(size_t* n) const {
+    *n = limit_ - pos_;
+    return buffer_.get() + pos_;
+  }
 
   // Writing (modes "w" and "wb"). Each returns 0, or -1 once the error
   // indicator is set; after an error nothing more reaches the file.
@@ -57,6 +63,10 @@ class Stream {
   int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes out what is buffered.
   int Flush();
+  // Mode "wb": room for `n` bytes (at most kBlock) to be written in place,
+  // then handed to Commit; nullptr once the error indicator is set.
+  unsigned char* Reserve(size_t n);
+  void Commit(size_t n) { limit_ += n; }
 
   // Writes out what is buffered and closes the file. Returns 0, or -1 when
   // the stream had an error or the flush or the close failed.
