@@ -154,6 +154,83 @@ class TarvikIntoOthers(InTempDir):
         self.assertEqual(self.read(os.path.join("out", "note.txt")), lines.encode())
 
 
+def as_user(args):
+    """The command `args` run without root's rights, which ignore file modes."""
+    if os.geteuid() != 0:
+        return args
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *args]
+
+
+class FaultInjection(InTempDir):
+    """Faults of the real file system calls, injected with strace, and
+    permissions that refuse what the conversion needs."""
+
+    UNNAMED = b"Content-transfer-encoding: base64\r\n\r\n"
+
+    def setUp(self):
+        super().setUp()
+        if not shutil.which("strace"):
+            self.skipTest("strace is not installed")
+        # Large enough that the streams read and write it in several blocks.
+        self.data = self.random_bytes(3 << 20)
+        body = base64.encodebytes(self.data).replace(b"\n", b"\r\n")
+        self.unnamed = self.UNNAMED + body
+        self.named = b"Content-Type: text/plain; name=out.bin\r\n" + self.unnamed
+
+    def strace(self, inject, path, *args):
+        return subprocess.run(
+            ["strace", "-f", "-o", "/dev/null", "-e", "trace=" + inject.split(":")[0],
+             "-e", "inject=" + inject, "-P", os.path.abspath(path), CLI, *args],
+            capture_output=True, text=True)
+
+    def test_read_error_in_the_middle(self):
+        for direction in ("encode", "decode"):
+            with self.subTest(direction=direction):
+                self.write("in.txt", self.unnamed)
+                r = self.strace("read:error=EIO:when=4", "in.txt", direction, "in.txt")
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stderr, "Error: Couldn't read input file.\n")
+                self.assertEqual(self.read("in.txt"), self.unnamed)
+
+    def test_full_disk(self):
+        cases = [("encode", self.unnamed, "in.b64"),
+                 ("decode", self.named, "out.bin"),
+                 ("decode", self.unnamed, "$$$$$$$$.$$$")]
+        for direction, text, output in cases:
+            with self.subTest(direction=direction, output=output):
+                self.write("in.txt", text)
+                r = self.strace("write:error=ENOSPC:when=3", output, direction, "in.txt")
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stderr, "Error: Couldn't write output file.\n")
+                self.assertEqual(self.read("in.txt"), text)
+
+    def test_read_only_output_file(self):
+        os.chmod(self.dir, 0o777)
+        self.write("in.txt", self.named)
+        self.write("out.bin", b"keep")
+        os.chmod("out.bin", 0o444)
+        r = subprocess.run(as_user([CLI, "decode", "in.txt"]), capture_output=True, text=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, "Error: Couldn't open file for output.\n")
+        self.assertEqual(self.read("out.bin"), b"keep")
+
+    def test_read_only_directory_of_the_input(self):
+        os.chmod(self.dir, 0o777)
+        os.mkdir("ro")
+        self.write("ro/in.txt", self.unnamed)
+        os.chmod("ro", 0o555)
+        try:
+            r = subprocess.run(as_user([CLI, "decode", "ro/in.txt"]),
+                               capture_output=True, text=True)
+        finally:
+            os.chmod("ro", 0o755)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, "Error: Couldn't replace the input file: its decoded "
+                                   "content is in $$$$$$$$.$$$.\n")
+        self.assertEqual(self.read("ro/in.txt"), self.unnamed)
+        self.assertEqual(self.read("$$$$$$$$.$$$"), self.data)
+
+
 class RoundTrips(InTempDir):
     def test_random_files(self):
         sizes = [0, 44, 45, 46, 89, 90, 91, 134, 135, 136]
