@@ -6,6 +6,7 @@
 
 #include "engine/conversion.h"
 #include "engine/messages.h"
+#include "engine/symbols_simd.h"
 #include "platform/message_box.h"
 #include "shell/tarvik_window.h"
 
@@ -112,29 +113,35 @@ void decode_whole_lines(Conversion& c) {
   const unsigned char* start = c.fin->Buffered(&n);
   const unsigned char* p = start;
   const unsigned char* end = start + n;
-  uint32_t g = 0;
+  size_t len = 0;  // of the line before: most lines are as long as the last
   while (p < end) {
-    const unsigned char* lf = static_cast<const unsigned char*>(
-        std::memchr(p, '\n', std::min<size_t>(end - p, sizeof c.buf - 1)));
-    if (!lf) break;
-    size_t len = lf - p;
+    // A line of symbols holds no LF, so one at the expected place ends it.
+    const unsigned char* lf = p + len;
+    if (len == 0 || lf >= end || *lf != '\n') {
+      lf = static_cast<const unsigned char*>(
+          std::memchr(p, '\n', std::min<size_t>(end - p, sizeof c.buf - 1)));
+      if (!lf) break;
+    }
+    len = lf - p;
     // An empty line ends the section; a line of symbols cannot begin with a
     // byte that does.
     if (len == 0 || len % 4 != 0) break;
-    unsigned char* out = c.fout->Reserve(len / 4 * 3);
+    unsigned char* out = c.fout->Reserve(len / 4 * 3 + 4);
     if (!out) break;
+    size_t simd = decode_symbol_blocks(p, len, out);
     uint32_t bad = 0;
-    for (const unsigned char* q = p; q < lf; q += 4, out += 3) {
-      g = kGroups.at[0][q[0]] | kGroups.at[1][q[1]] | kGroups.at[2][q[2]] |
-          kGroups.at[3][q[3]];
+    unsigned char* o = out + simd / 4 * 3;
+    for (const unsigned char* q = p + simd; q < lf; q += 4, o += 3) {
+      uint32_t g = kGroups.at[0][q[0]] | kGroups.at[1][q[1]] |
+                   kGroups.at[2][q[2]] | kGroups.at[3][q[3]];
       bad |= g;
-      out[0] = static_cast<unsigned char>(g >> 16);
-      out[1] = static_cast<unsigned char>(g >> 8);
-      out[2] = static_cast<unsigned char>(g);
+      o[0] = static_cast<unsigned char>(g >> 16);
+      o[1] = static_cast<unsigned char>(g >> 8);
+      o[2] = static_cast<unsigned char>(g);
     }
     if (bad & 0x80000000u) break;  // nothing committed: the line goes the usual way
     c.fout->Commit(len / 4 * 3);
-    c.accum = g;
+    c.accum = (o[-3] << 16) | (o[-2] << 8) | o[-1];
     p = lf + 1;
   }
   c.fin->Skip(p - start);
