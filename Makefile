@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` installs what is missing, builds
-# and runs Tarvik; `make test` installs what is missing, builds and runs every
+# and opens Tarvik's window; `make test` installs what is missing, builds and runs every
 # test; `make bench` measures Tarvik against base64, mpack and munpack. The
 # build lives in build/.
 
@@ -20,6 +20,10 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@if [ -n "$$DISPLAY" ]; then exec $(BUILD)/tarvik; fi; \
+	echo "make run: there is no X display (DISPLAY is not set), so the window cannot open." >&2; \
+	echo "Run it on a desktop, over 'ssh -X', or under Xvfb: xvfb-run $(BUILD)/tarvik" >&2; \
+	echo "Without a display, use tarvik-cli:" >&2; \
 	$(BUILD)/tarvik-cli --help
 
 test: build

@@ -1,13 +1,14 @@
-// TMyWindow, Tarvik's main window: its controls, its commands, and the
-// conversion engine, whose steps are virtual members defined in engine/.
-// A TMyWindow can exist without its window (HWindow 0): tarvik-cli and the
-// tests run the engine that way.
+// TMyWindow, Tarvik's main window: its controls, its window class, its
+// painting, its commands, and the conversion engine, whose steps are virtual
+// members defined in engine/. A TMyWindow can exist without its window
+// (HWindow 0): tarvik-cli and the tests run the engine that way.
 #ifndef TARVIK_SHELL_TARVIK_WINDOW_H_
 #define TARVIK_SHELL_TARVIK_WINDOW_H_
 
 #include "engine/disk.h"
 #include "engine/stream.h"
 #include "engine/token.h"
+#include "platform/controls.h"
 #include "platform/window.h"
 
 #include <string>
@@ -26,8 +27,14 @@ std::string encoded_name(const char* source);
 
 class TMyWindow : public TWindow {
  public:
+  // A window of 405 x 200 (frame and caption included) with the five push
+  // buttons and the edit field Edit1 as children; their windows are made
+  // when the framework creates this one.
   TMyWindow(TWindowsObject* AParent, const char* ATitle);
   ~TMyWindow() override;
+  // The framework's class attributes with the light grey brush and ICON_1.
+  void GetWindowClass(WNDCLASS& AWndClass) override;
+  void SetupWindow() override;
 
   // Converts the file `fileName` in one direction: nonzero `whatToDo`
   // encodes into the file `fileOut`; 0 decodes into the current directory
@@ -51,6 +58,24 @@ class TMyWindow : public TWindow {
   virtual void fputch(char blivit, Stream* f);
   // The value of a Base64 symbol (0 to 63); -2 for "=", -1 for other bytes.
   virtual int cvt_ascii(unsigned char alpha);
+
+  // Draws one line of `text` into the client area of `hWindow`, black and
+  // transparent, centred on `x` with the top of its cell at `y`.
+  virtual void PaintText(HWND hWindow, const char* text, int x, int y);
+  // Draws the logo BITMAP_1 with its top-left corner at (20, 0).
+  virtual void DrawBMP();
+  // Does nothing; nothing calls it.
+  virtual void Diagnostic(const char* diag);
+
+  // The response functions (ResponseTable binds them): painting, and the
+  // Encode, Decode, Help, Browse and Quit buttons.
+  void WMPaint(TMessage& Msg);
+  void HandleButton1Msg(TMessage& Msg);
+  void HandleButton2Msg(TMessage& Msg);
+  void HandleButton3Msg(TMessage& Msg);
+  void HandleButton4Msg(TMessage& Msg);
+  void HandleButton5Msg(TMessage& Msg);
+  static const TResponseEntry ResponseTable[];
 
   // What the Encode and Decode commands do with `source` typed in the edit
   // field: convert it, announce success in a box, close every stream.

@@ -1,0 +1,28 @@
+// tarvik-help FILE: the help viewer that WinHelp starts as a program of its
+// own. Shows FILE (HTML) in FLTK's help view, with its links, until the user
+// closes it; a file that cannot be read is reported in a box.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/fl_ask.H>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tarvik-help FILE\n");
+    return 2;
+  }
+  Fl::background(192, 192, 192);
+  const char* file = argv[1];
+  if (access(file, R_OK) != 0) {
+    fl_message_title("Help");
+    fl_alert("Cannot find the help file %s.", file);
+    return 1;
+  }
+  Fl_Help_Dialog help;
+  help.load(file);
+  help.show();
+  return Fl::run();
+}

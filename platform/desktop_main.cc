@@ -1,0 +1,22 @@
+// The desktop program's main: installs the FLTK window system and message
+// boxes, then calls the program's WinMain with its instance, no previous
+// instance, the command line and the normal show state. WinMain's result is
+// the exit status.
+#include <string>
+
+#include <FL/Fl.H>
+
+#include "platform/application.h"
+#include "platform/desktop_backend.h"
+
+int main(int argc, char** argv) {
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+  Fl::background(192, 192, 192);
+  SetWindowSystem(DesktopWindowSystem());
+  SetMessageBackend(DesktopMessageBackend());
+  return WinMain(ProgramInstance(), nullptr, &command_line[0], SW_SHOWNORMAL);
+}

@@ -1,0 +1,363 @@
+// The desktop window system on FLTK: main windows, push buttons and edit
+// fields; painting through fl_draw; the File Open dialog; starting the help
+// viewer as a process of its own.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+
+#include "platform/desktop_backend.h"
+#include "platform/help.h"
+
+#include <FL/x.H>  // last: Xlib's macros
+
+#ifndef TARVIK_DATADIR
+#define TARVIK_DATADIR ""
+#endif
+
+namespace {
+
+Fl_Color ColorOf(COLORREF c) {
+  return fl_rgb_color(static_cast<uchar>(GetRValue(c)),
+                      static_cast<uchar>(GetGValue(c)),
+                      static_cast<uchar>(GetBValue(c)));
+}
+
+// The directory of the running program, or "" when it cannot be told.
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (!slash) return "";
+  *slash = '\0';
+  return path;
+}
+
+std::string CurrentDirectory() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? path : "";
+}
+
+// A top-level window: paints by sending WM_PAINT, closes by sending
+// WM_CLOSE, keeps its controls where they were made when it is resized, and
+// leaves Tab and the arrow keys alone (no dialog-style focus moves).
+class MainWindow : public Fl_Window {
+ public:
+  MainWindow(HWND window, int w, int h, const char* title)
+      : Fl_Window(w, h), window_(window) {
+    copy_label(title);
+    box(FL_FLAT_BOX);
+    color(ColorOf(window->background));
+    callback(OnClose, this);
+    // All controls lie above and to the left of this empty corner, so a
+    // resize moves none of them.
+    corner_ = new Fl_Box(w, h, 0, 0);
+    resizable(corner_);
+    size_range(1, 1);
+    xclass("tarvik");
+  }
+
+  bool painting() const { return painting_; }
+
+ protected:
+  void draw() override {
+    if (damage() & ~FL_DAMAGE_CHILD) {
+      painting_ = true;
+      SendMessage(window_, WM_PAINT, 0, 0);
+      painting_ = false;
+    }
+    draw_children();
+  }
+
+  int handle(int event) override {
+    if (event == FL_KEYBOARD) {
+      switch (Fl::event_key()) {
+        case FL_Tab:
+        case FL_Up:
+        case FL_Down:
+        case FL_Left:
+        case FL_Right:
+          return 1;
+      }
+    }
+    return Fl_Window::handle(event);
+  }
+
+ private:
+  static void OnClose(Fl_Widget*, void* self) {
+    // Escape does not close a main window; the window manager's Close does.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    SendMessage(static_cast<MainWindow*>(self)->window_, WM_CLOSE, 0, 0);
+  }
+
+  HWND window_;
+  Fl_Box* corner_;
+  bool painting_ = false;
+};
+
+void OnClick(Fl_Widget*, void* data) {
+  HWND button = static_cast<HWND>(data);
+  SendMessage(button->parent, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
+              reinterpret_cast<LPARAM>(button));
+}
+
+// The icon as FLTK wants it: RGBA bytes.
+Fl_RGB_Image* IconImage(HICON icon, std::vector<uchar>* bytes) {
+  bytes->clear();
+  for (uint32_t p : icon->rgba) {
+    bytes->push_back((p >> 16) & 0xFF);
+    bytes->push_back((p >> 8) & 0xFF);
+    bytes->push_back(p & 0xFF);
+    bytes->push_back((p >> 24) & 0xFF);
+  }
+  return new Fl_RGB_Image(bytes->data(), icon->width, icon->height, 4);
+}
+
+class Desktop : public WindowSystem {
+ public:
+  bool CreateNative(HWND window, const char* text) override {
+    if (!DesktopOpenDisplay()) return false;
+    if (window->kind == WindowKind::kGeneric) {
+      if (window->parent) return false;  // only main windows are needed
+      MainWindow* w =
+          new MainWindow(window, window->client_width, window->client_height,
+                         text);
+      if (window->x != CW_USEDEFAULT) w->position(window->x, window->y);
+      if (window->icon) {
+        std::vector<uchar> bytes;
+        Fl_RGB_Image* image = IconImage(window->icon, &bytes);
+        w->icon(image);  // copied
+        delete image;
+      }
+      w->end();
+      window->native = w;
+      return true;
+    }
+    MainWindow* parent =
+        window->parent ? static_cast<MainWindow*>(window->parent->native)
+                       : nullptr;
+    if (!parent) return false;
+    parent->begin();
+    Fl_Widget* widget;
+    if (window->kind == WindowKind::kButton) {
+      Fl_Button* b =
+          new Fl_Button(window->x, window->y, window->width, window->height);
+      b->copy_label(text);
+      b->callback(OnClick, window);
+      b->labelfont(kSystemFont);
+      b->labelsize(kSystemFontSize);
+      widget = b;
+    } else {
+      Fl_Input* input =
+          new Fl_Input(window->x, window->y, window->width, window->height);
+      input->box(FL_BORDER_BOX);
+      input->color(FL_WHITE);
+      input->textfont(kSystemFont);
+      input->textsize(kSystemFontSize);
+      input->when(FL_WHEN_NEVER);
+      input->value(text);
+      widget = input;
+    }
+    parent->end();
+    if (!(window->style & WS_VISIBLE)) widget->hide();
+    window->native = widget;
+    return true;
+  }
+
+  void DestroyNative(HWND window) override {
+    Fl_Widget* widget = static_cast<Fl_Widget*>(window->native);
+    if (!widget) return;
+    widget->hide();
+    if (Fl_Group* parent = widget->parent()) parent->remove(widget);
+    // Deleted once the event that led here has been handled.
+    Fl::delete_widget(widget);
+    window->native = nullptr;
+  }
+
+  void Show(HWND window, int cmdShow) override {
+    Fl_Widget* widget = static_cast<Fl_Widget*>(window->native);
+    if (!widget) return;
+    if (cmdShow == SW_HIDE) {
+      widget->hide();
+      return;
+    }
+    widget->show();
+    if (cmdShow == SW_SHOWMINIMIZED && window->kind == WindowKind::kGeneric)
+      static_cast<Fl_Window*>(widget)->iconize();
+  }
+
+  std::string GetText(HWND window) override {
+    Fl_Widget* widget = static_cast<Fl_Widget*>(window->native);
+    if (!widget) return "";
+    if (window->kind == WindowKind::kEdit)
+      return static_cast<Fl_Input*>(widget)->value();
+    return widget->label() ? widget->label() : "";
+  }
+
+  void SetText(HWND window, const char* text) override {
+    Fl_Widget* widget = static_cast<Fl_Widget*>(window->native);
+    if (!widget) return;
+    if (window->kind == WindowKind::kEdit) {
+      Fl_Input* input = static_cast<Fl_Input*>(widget);
+      input->value(text);
+      input->position(input->size());
+    } else {
+      widget->copy_label(text);
+    }
+  }
+
+  void LimitText(HWND window, int limit) override {
+    if (Fl_Input* input = static_cast<Fl_Input*>(window->native))
+      input->maximum_size(limit);
+  }
+
+  int RunLoop() override {
+    while (!QuitPosted() && Fl::first_window()) Fl::wait();
+    return QuitPosted() ? TakeQuit() : 0;
+  }
+
+  void Fill(HWND window, const RECT& rect, COLORREF color) override {
+    if (!Begin(window)) return;
+    fl_rectf(rect.left, rect.top, rect.right - rect.left,
+             rect.bottom - rect.top, ColorOf(color));
+  }
+
+  void DrawPixels(HWND window, int x, int y, int width, int height,
+                  const COLORREF* pixels) override {
+    if (!Begin(window)) return;
+    std::vector<uchar> rgb;
+    rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i) {
+      rgb.push_back(static_cast<uchar>(GetRValue(pixels[i])));
+      rgb.push_back(static_cast<uchar>(GetGValue(pixels[i])));
+      rgb.push_back(static_cast<uchar>(GetBValue(pixels[i])));
+    }
+    fl_draw_image(rgb.data(), x, y, width, height, 3, 0);
+  }
+
+  void DrawText(HWND window, int x, int y, const std::string& text, UINT align,
+                COLORREF color, int bkMode, COLORREF bkColor) override {
+    if (!Begin(window)) return;
+    fl_font(kSystemFont, kSystemFontSize);
+    int width = static_cast<int>(fl_width(text.c_str(), text.size()) + 0.5);
+    int height = fl_height();
+    int left = x;
+    if ((align & TA_CENTER) == TA_CENTER)
+      left = x - width / 2;
+    else if (align & TA_RIGHT)
+      left = x - width;
+    int baseline;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+      baseline = y;
+    else if (align & TA_BOTTOM)
+      baseline = y - fl_descent();
+    else
+      baseline = y + height - fl_descent();
+    if (bkMode == OPAQUE)
+      fl_rectf(left, baseline - height + fl_descent(), width, height,
+               ColorOf(bkColor));
+    fl_color(ColorOf(color));
+    fl_draw(text.c_str(), static_cast<int>(text.size()), left, baseline);
+  }
+
+  int ChooseFile(HWND, const std::string& filter, std::string* path) override {
+    if (!DesktopOpenDisplay()) return IDCANCEL;
+    std::string dir = CurrentDirectory();
+    Fl_File_Chooser chooser(dir.c_str(), filter.c_str(),
+                            Fl_File_Chooser::SINGLE, "Open");
+    chooser.preview(0);
+    chooser.show();
+    while (chooser.shown()) Fl::wait();
+    const char* chosen = chooser.count() > 0 ? chooser.value() : nullptr;
+    if (!chosen || !*chosen) return IDCANCEL;
+    std::string full = chosen;
+    if (full[0] != '/') full = dir + "/" + full;
+    *path = full;
+    return IDOK;
+  }
+
+  bool Help(HWND, const char* file, UINT, DWORD) override {
+    std::string program_dir = ProgramDirectory();
+    std::string found =
+        FindHelpFile(file, {CurrentDirectory(), program_dir, TARVIK_DATADIR});
+    // A file that is nowhere goes to the viewer by name: it reports it.
+    std::string shown = found.empty() ? file : found;
+    std::string viewer = program_dir + "/tarvik-help";
+    // The viewer runs in a session of its own, as a grandchild that nobody
+    // waits for, so it outlives this program.
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      setsid();
+      if (fork() == 0) {
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        execl(viewer.c_str(), "tarvik-help", shown.c_str(),
+              static_cast<char*>(nullptr));
+        execlp("tarvik-help", "tarvik-help", shown.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      _exit(0);
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+
+ private:
+  // Makes the window the target of fl_draw: inside its own paint it already
+  // is; at any other time it is made so.
+  static bool Begin(HWND window) {
+    if (!IsWindow(window) || window->kind != WindowKind::kGeneric) return false;
+    MainWindow* w = static_cast<MainWindow*>(window->native);
+    if (!w || !w->shown()) return false;
+    if (!w->painting()) w->make_current();
+    return true;
+  }
+};
+
+}  // namespace
+
+bool DesktopOpenDisplay() {
+  static int state = 0;  // 0 not tried, 1 open, -1 none
+  if (state == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+      fl_open_display(display);
+      state = 1;
+    } else {
+      const char* name = std::getenv("DISPLAY");
+      if (name && *name)
+        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n",
+                     program_invocation_short_name, name);
+      else
+        std::fprintf(stderr, "%s: no X display: DISPLAY is not set\n",
+                     program_invocation_short_name);
+      state = -1;
+    }
+  }
+  return state == 1;
+}
+
+WindowSystem* DesktopWindowSystem() {
+  static Desktop desktop;
+  return &desktop;
+}

@@ -1,0 +1,110 @@
+// The headless window system, for tests: no display. Windows are records
+// (kind, id, text, position, size, style, field limit) kept in creation
+// order; what display contexts draw is kept as a list of operations; the
+// user's input is played from a script of steps inside the message loop, or
+// sent at once; the file-open dialog gives the answer set beforehand; help
+// requests are recorded.
+#ifndef TARVIK_PLATFORM_HEADLESS_BACKEND_H_
+#define TARVIK_PLATFORM_HEADLESS_BACKEND_H_
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+class HeadlessWindowSystem : public WindowSystem {
+ public:
+  struct Window {
+    HWND handle;
+    HWND parent;
+    WindowKind kind;
+    std::string class_name;
+    int id;
+    std::string text;
+    int x, y, width, height;
+    int client_width, client_height;
+    DWORD style;
+    int limit;  // the most characters that typing puts in; -1: no limit
+    int shown;  // the last show state; -1: never shown
+    bool alive;
+  };
+
+  struct Paint {
+    enum Kind { FILL, PIXELS, TEXT } kind;
+    HWND window;
+    int x, y, width, height;  // TEXT: width and height 0
+    COLORREF color;           // FILL: the colour; TEXT: the text colour
+    std::vector<COLORREF> pixels;
+    std::string text;
+    UINT align;
+    int bk_mode;
+  };
+
+  struct HelpRequest {
+    HWND owner;
+    std::string file;
+    UINT command;
+    DWORD data;
+  };
+
+  // The loop's return when its script ends before a quit was posted.
+  static const int kScriptEnded = -1000;
+
+  // Every window made, in creation order.
+  const std::vector<Window>& windows() const { return windows_; }
+  const Window* Find(HWND window) const;
+  // The live child of `parent` with control id `id`, or 0.
+  HWND Control(HWND parent, int id) const;
+  const std::vector<Paint>& paints() const { return paints_; }
+  void ClearPaints() { paints_.clear(); }
+  const std::vector<HelpRequest>& help_requests() const { return help_; }
+  // The patterns that the file-open dialog was asked to show, one per run.
+  const std::vector<std::string>& dialog_filters() const { return filters_; }
+
+  // The user's actions, sent at once.
+  void Click(HWND button);
+  // Types `text` at the end of the field, as far as its limit allows.
+  void Type(HWND edit, const std::string& text);
+  void Expose(HWND window);
+  void CloseFromSystemMenu(HWND window);
+
+  // Steps that the message loop runs one by one while no quit is posted.
+  void Then(std::function<void()> step) { script_.push_back(std::move(step)); }
+  // The next file-open dialog ends with `result`; with IDOK it has chosen
+  // `path` (absolute).
+  void AnswerFileDialog(int result, const std::string& path = "");
+
+  bool CreateNative(HWND window, const char* text) override;
+  void DestroyNative(HWND window) override;
+  void Show(HWND window, int cmdShow) override;
+  std::string GetText(HWND window) override;
+  void SetText(HWND window, const char* text) override;
+  void LimitText(HWND window, int limit) override;
+  // Paints every shown window that needs it, runs the next step, and so on
+  // until a quit is posted; kScriptEnded when the steps run out first.
+  int RunLoop() override;
+  void Fill(HWND window, const RECT& rect, COLORREF color) override;
+  void DrawPixels(HWND window, int x, int y, int width, int height,
+                  const COLORREF* pixels) override;
+  void DrawText(HWND window, int x, int y, const std::string& text, UINT align,
+                COLORREF color, int bkMode, COLORREF bkColor) override;
+  int ChooseFile(HWND owner, const std::string& filter,
+                 std::string* path) override;
+  bool Help(HWND owner, const char* file, UINT command, DWORD data) override;
+
+ private:
+  Window* Record(HWND window);
+
+  std::vector<Window> windows_;
+  std::vector<Paint> paints_;
+  std::vector<HelpRequest> help_;
+  std::vector<std::string> filters_;
+  std::deque<std::function<void()>> script_;
+  std::vector<HWND> needs_paint_;
+  int answer_result_ = IDCANCEL;
+  std::string answer_path_;
+};
+
+#endif  // TARVIK_PLATFORM_HEADLESS_BACKEND_H_

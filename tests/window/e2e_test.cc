@@ -1,0 +1,290 @@
+// The real tarvik program in a real X server: Xvfb on a free display, driven
+// by xdotool. Types a path, encodes it, closes the completion box, checks the
+// encoded file byte for byte, decodes it, checks the decoded file, quits, and
+// checks the exit status. Saves a screenshot of the main window in the build
+// folder. Every wait is bounded.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/test_util.h"
+#include "tests/window/screenshot.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const auto kPatience = std::chrono::seconds(30);
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+// Polls `ready` every 20 ms until it holds or the patience runs out.
+bool WaitFor(const std::function<bool()>& ready) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!ready()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Starts `argv` with `env_extra` added to (or replacing entries of) the
+// environment, standard input from /dev/null, standard output to `out_fd`
+// (-1: to `log`), standard error to `log`; `keep_fd` stays open in it.
+pid_t Spawn(const std::vector<std::string>& argv,
+            const std::vector<std::string>& env_extra, const std::string& log,
+            int out_fd = -1, int keep_fd = -1) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& x : env_extra)
+      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0)
+        replaced = true;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), env_extra.begin(), env_extra.end());
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(in, 0);
+    dup2(out_fd >= 0 ? out_fd : err, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != keep_fd) close(fd);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for `pid` to end within the patience; its status, or -1.
+int WaitExit(pid_t pid) {
+  int status = -1;
+  bool ended = WaitFor([&] {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno != EINTR);
+  });
+  return ended ? status : -1;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return;
+  kill(pid, SIGTERM);
+  if (WaitExit(pid) == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+class EndToEndTest : public ConversionTest {
+ protected:
+  void SetUp() override {
+    ConversionTest::SetUp();
+    xvfb_ = FindProgram("Xvfb");
+    xdotool_ = FindProgram("xdotool");
+    ASSERT_FALSE(xvfb_.empty()) << "Xvfb is missing: run scripts/install-deps";
+    ASSERT_FALSE(xdotool_.empty()) << "xdotool is missing: run scripts/install-deps";
+    log_ = dir_ + "/x.log";
+
+    // Xvfb finds a free display itself and writes its number to the pipe.
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    server_ = Spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen",
+                     "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                    {}, log_, -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + kPatience;
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        char buf[16];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, n);
+      }
+    }
+    close(fds[0]);
+    ASSERT_NE(std::string::npos, number.find('\n'))
+        << "Xvfb gave no display:\n" << Log();
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  void TearDown() override {
+    Stop(program_);
+    Stop(server_);
+    ConversionTest::TearDown();
+  }
+
+  std::string Log() { return Exists(log_) ? ReadFile(log_) : ""; }
+
+  // Runs xdotool with `args` on the test's display; its standard output.
+  std::string Xdotool(const std::vector<std::string>& args, int* status = nullptr) {
+    std::vector<std::string> argv = {xdotool_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string out_path = dir_ + "/xdotool.out";
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = Spawn(argv, {"DISPLAY=" + display_}, log_, out);
+    close(out);
+    int s = WaitExit(pid);
+    if (s == -1) Stop(pid);
+    if (status) *status = s;
+    return ReadFile(out_path);
+  }
+
+  // The first visible window whose name is exactly `name`, or 0.
+  unsigned long FindWindow(const std::string& name) {
+    std::string pattern = "^";
+    for (char c : name) {
+      if (std::strchr(".^$*+?()[]{}|\\", c)) pattern += '\\';
+      pattern += c;
+    }
+    pattern += "$";
+    std::string ids = Xdotool({"search", "--onlyvisible", "--name", pattern});
+    return std::strtoul(ids.c_str(), nullptr, 10);
+  }
+
+  unsigned long AwaitWindow(const std::string& name) {
+    unsigned long id = 0;
+    WaitFor([&] { return (id = FindWindow(name)) != 0; });
+    return id;
+  }
+
+  void ClickAt(unsigned long window, int x, int y) {
+    Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+             std::to_string(y), "click", "1"});
+  }
+
+  // Puts `text` in the edit field as a user would: click, select all, type.
+  void TypeIntoField(unsigned long window, const std::string& text) {
+    ClickAt(window, 127, 82);
+    Xdotool({"key", "ctrl+a", "BackSpace"});
+    Xdotool({"type", "--delay", "5", "--", text});
+  }
+
+  // Waits for the box titled `caption`, then presses its OK button and
+  // waits until it is gone.
+  ::testing::AssertionResult CloseBox(const std::string& caption) {
+    unsigned long box = AwaitWindow(caption);
+    if (!box)
+      return ::testing::AssertionFailure() << "no box \"" << caption << "\"\n" << Log();
+    std::string geometry = Xdotool({"getwindowgeometry", "--shell", std::to_string(box)});
+    int width = std::atoi(geometry.c_str() + geometry.find("WIDTH=") + 6);
+    int height = std::atoi(geometry.c_str() + geometry.find("HEIGHT=") + 7);
+    ClickAt(box, width / 2, height - 25);  // the OK button
+    if (!WaitFor([&] { return FindWindow(caption) == 0; }))
+      return ::testing::AssertionFailure() << "the box stayed: " << caption;
+    return ::testing::AssertionSuccess();
+  }
+
+  std::string xvfb_, xdotool_, log_, display_;
+  pid_t server_ = -1, program_ = -1;
+};
+
+std::string Base64Lines(const std::string& bytes) {
+  static const char symbols[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string all;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    all += symbols[(group >> 18) & 63];
+    all += symbols[(group >> 12) & 63];
+    all += i + 1 < bytes.size() ? symbols[(group >> 6) & 63] : '=';
+    all += i + 2 < bytes.size() ? symbols[group & 63] : '=';
+  }
+  std::string lines;
+  for (size_t at = 0; at < all.size(); at += 60) lines += all.substr(at, 60) + "\r\n";
+  return lines;
+}
+
+bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  for (int y = y0; y < y1 && y < s.height; ++y)
+    for (int x = x0; x < x1 && x < s.width; ++x)
+      if (s.At(x, y) == rgb) return true;
+  return false;
+}
+
+TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
+  std::string sample;
+  for (int i = 0; i < 200; ++i) sample += static_cast<char>((i * 37 + 11) ^ (i >> 2));
+  sample += std::string("\r\n\x1A\0", 4);
+  ASSERT_EQ(0, mkdir("data", 0755));
+  WriteFile("data/sample.bin", sample);
+
+  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_}, log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+
+  // The screenshot, once the logo, the prompt and the field are drawn.
+  Screenshot shot;
+  bool drawn = WaitFor([&] {
+    return CaptureWindow(display_, main, &shot) &&
+           AnyPixel(shot, 20, 0, 370, 50, 0x0000FF) &&   // the logo's letters
+           AnyPixel(shot, 20, 95, 235, 115, 0x000000) &&  // the prompt
+           shot.At(127, 82) == 0xFFFFFF;                  // the field
+  });
+  ASSERT_TRUE(drawn) << "the window was not painted\n" << Log();
+  EXPECT_TRUE(WritePng(shot, SCREENSHOT_PATH));
+  EXPECT_EQ(397, shot.width);
+  EXPECT_EQ(172, shot.height);
+  EXPECT_EQ(0xC0C0C0u, shot.At(5, 5));     // the class brush
+  EXPECT_EQ(0xC0C0C0u, shot.At(380, 60));  // right of the buttons
+
+  TypeIntoField(main, "data/sample.bin");
+  ClickAt(main, 72, 145);  // Encode
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=sample.bin\r\n"
+            "Content-transfer-encoding: base64\r\n\r\n" +
+                Base64Lines(sample),
+            ReadFile("sample.b64"));
+
+  TypeIntoField(main, "sample.b64");
+  ClickAt(main, 197, 145);  // Decode
+  ASSERT_TRUE(CloseBox("Decode complete."));
+  EXPECT_EQ(sample, ReadFile("sample.bin"));
+
+  ClickAt(main, 322, 110);  // Quit
+  int status = WaitExit(program_);
+  ASSERT_NE(-1, status) << "tarvik did not end\n" << Log();
+  program_ = -1;
+  ASSERT_TRUE(WIFEXITED(status)) << Log();
+  EXPECT_EQ(0, WEXITSTATUS(status)) << Log();
+  EXPECT_EQ(0u, FindWindow("Tarvik"));
+}
+
+}  // namespace

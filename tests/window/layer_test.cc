@@ -1,0 +1,202 @@
+// The stand-in layer's own rules, on the headless window system: display and
+// memory contexts and bitmaps given back once and counted, text and copies
+// drawn only where they can be, the object tree's ownership, the help file's
+// search, and what a window object does without a window.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/help.h"
+#include "tests/window/window_test_util.h"
+
+namespace {
+
+class LayerTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = StdWndProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "LayerTestWindow";
+    RegisterClass(&wc);  // once per process; FALSE afterwards
+    window_handle_ = CreateWindow("LayerTestWindow", "test", WS_OVERLAPPEDWINDOW,
+                                  0, 0, 200, 100, nullptr, 0, nullptr, nullptr);
+    ASSERT_TRUE(IsWindow(window_handle_));
+  }
+  void TearDown() override {
+    DestroyWindow(window_handle_);
+    HeadlessTest::TearDown();
+  }
+
+  HWND window_handle_ = nullptr;
+};
+
+bool NoneAlive() {
+  GdiCounts c = LiveGdiObjects();
+  return c.display_contexts == 0 && c.memory_contexts == 0 && c.bitmaps == 0;
+}
+
+TEST_F(LayerTest, EveryContextAndBitmapIsCountedUntilGivenBack) {
+  ASSERT_TRUE(NoneAlive());
+  HDC dc = GetDC(window_handle_);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP logo = LoadBitmap(ProgramInstance(), "BITMAP_1");
+  ASSERT_TRUE(dc && memory && logo);
+  GdiCounts c = LiveGdiObjects();
+  EXPECT_EQ(1, c.display_contexts);
+  EXPECT_EQ(1, c.memory_contexts);
+  EXPECT_EQ(1, c.bitmaps);
+
+  HGDIOBJ old = SelectObject(memory, logo);
+  ASSERT_NE(nullptr, old);
+  EXPECT_FALSE(DeleteObject(logo)) << "a selected bitmap stays";
+  EXPECT_EQ(logo, SelectObject(memory, old));
+  EXPECT_TRUE(DeleteObject(logo));
+  EXPECT_FALSE(DeleteObject(logo)) << "deleted twice";
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_FALSE(DeleteDC(memory));
+  EXPECT_FALSE(DeleteDC(dc)) << "a window's context is released, not deleted";
+  EXPECT_EQ(1, ReleaseDC(window_handle_, dc));
+  EXPECT_EQ(0, ReleaseDC(window_handle_, dc));
+  EXPECT_TRUE(NoneAlive());
+}
+
+TEST_F(LayerTest, BitmapsGoIntoOneMemoryContextAtATime) {
+  HDC dc = GetDC(window_handle_);
+  HDC first = CreateCompatibleDC(dc);
+  HDC second = CreateCompatibleDC(dc);
+  HBITMAP logo = LoadBitmap(ProgramInstance(), "BITMAP_1");
+  EXPECT_NE(nullptr, SelectObject(first, logo));
+  EXPECT_EQ(nullptr, SelectObject(second, logo));
+  EXPECT_EQ(nullptr, SelectObject(dc, logo)) << "not into a window's context";
+  // Deleting the context frees its bitmap for deletion.
+  EXPECT_TRUE(DeleteDC(first));
+  EXPECT_TRUE(DeleteObject(logo));
+  DeleteDC(second);
+  ReleaseDC(window_handle_, dc);
+  EXPECT_TRUE(NoneAlive());
+}
+
+TEST_F(LayerTest, CopiesAndTextReachTheWindowWithTheContextsSettings) {
+  HDC dc = GetDC(window_handle_);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP logo = LoadBitmap(ProgramInstance(), "BITMAP_1");
+  HGDIOBJ old = SelectObject(memory, logo);
+  EXPECT_FALSE(BitBlt(dc, 0, 0, 10, 10, memory, 0, 0, 0x00EE0086));  // SRCPAINT
+  EXPECT_FALSE(BitBlt(memory, 0, 0, 10, 10, dc, 0, 0, SRCCOPY));
+  // A copy is cut to the part of the bitmap that exists.
+  EXPECT_TRUE(BitBlt(dc, 5, 6, 400, 10, memory, 340, 45, SRCCOPY));
+  EXPECT_EQ(static_cast<UINT>(TA_LEFT | TA_TOP), SetTextAlign(dc, TA_RIGHT));
+  EXPECT_EQ(OPAQUE, SetBkMode(dc, TRANSPARENT));
+  EXPECT_EQ(RGB(0, 0, 0), SetTextColor(dc, RGB(1, 2, 3)));
+  EXPECT_TRUE(TextOut(dc, 7, 8, "abcdef", 3));
+  EXPECT_FALSE(TextOut(memory, 7, 8, "abc", 3));
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(logo);
+  ReleaseDC(window_handle_, dc);
+
+  const auto& paints = screen_.paints();
+  ASSERT_EQ(2u, paints.size());
+  EXPECT_EQ(HeadlessWindowSystem::Paint::PIXELS, paints[0].kind);
+  EXPECT_EQ(5, paints[0].x);
+  EXPECT_EQ(6, paints[0].y);
+  EXPECT_EQ(10, paints[0].width);
+  EXPECT_EQ(5, paints[0].height);
+  EXPECT_EQ("abc", paints[1].text);
+  EXPECT_EQ(TA_RIGHT, paints[1].align);
+  EXPECT_EQ(TRANSPARENT, paints[1].bk_mode);
+  EXPECT_EQ(RGB(1, 2, 3), paints[1].color);
+}
+
+TEST_F(LayerTest, NothingIsObtainedForAWindowThatIsGone) {
+  HWND gone = window_handle_;
+  ASSERT_TRUE(DestroyWindow(gone));
+  EXPECT_FALSE(DestroyWindow(gone));
+  PAINTSTRUCT paint;
+  EXPECT_EQ(nullptr, GetDC(gone));
+  EXPECT_EQ(nullptr, BeginPaint(gone, &paint));
+  EXPECT_EQ(nullptr, GetDC(nullptr));
+  char text[8] = "x";
+  EXPECT_EQ(0, GetWindowText(gone, text, sizeof text));
+  EXPECT_STREQ("", text);
+  EXPECT_FALSE(SetWindowText(gone, "y"));
+  EXPECT_TRUE(NoneAlive());
+}
+
+TEST(ClientArea, FrameAndCaptionAsWindows3Has) {
+  struct {
+    DWORD style;
+    int width, height, client_width, client_height;
+  } cases[] = {
+      {WS_OVERLAPPEDWINDOW, 405, 200, 397, 172},
+      {WS_OVERLAPPED | WS_CAPTION, 100, 50, 98, 28},
+      {WS_CHILD | WS_BORDER, 215, 25, 215, 25},
+      {WS_OVERLAPPEDWINDOW, 5, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int w, h;
+    ClientSizeFor(c.style, c.width, c.height, &w, &h);
+    EXPECT_EQ(c.client_width, w) << std::hex << c.style;
+    EXPECT_EQ(c.client_height, h) << std::hex << c.style;
+  }
+  EXPECT_EQ(4, GetSystemMetrics(SM_CXFRAME));
+  EXPECT_EQ(4, GetSystemMetrics(SM_CYFRAME));
+  EXPECT_EQ(20, GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST(ObjectTree, ParentsOwnTheirChildren) {
+  int deleted = 0;
+  struct Counted : TWindow {
+    Counted(TWindowsObject* parent, int* deleted)
+        : TWindow(parent, "child"), deleted_(deleted) {}
+    ~Counted() override { ++*deleted_; }
+    int* deleted_;
+  };
+  TWindow* parent = new TWindow(nullptr, "parent");
+  Counted* first = new Counted(parent, &deleted);
+  Counted* second = new Counted(parent, &deleted);
+  EXPECT_EQ((std::vector<TWindowsObject*>{first, second}), parent->Children());
+  delete first;
+  EXPECT_EQ(1, deleted);
+  EXPECT_EQ((std::vector<TWindowsObject*>{second}), parent->Children());
+  delete parent;
+  EXPECT_EQ(2, deleted);
+}
+
+TEST(ObjectTree, WindowWithoutAWindowSystemStaysWithoutWindow) {
+  // As tarvik-cli makes it: the object and its controls, no windows.
+  TMyWindow window(nullptr, "Tarvik");
+  EXPECT_EQ(nullptr, window.HWindow);
+  EXPECT_EQ(6u, window.Children().size());
+  EXPECT_EQ(nullptr, window.Edit1->HWindow);
+  EXPECT_FALSE(window.Create());
+  EXPECT_EQ(nullptr, window.HWindow);
+  TMessage msg{};
+  window.WMPaint(msg);
+  window.DrawBMP();
+  EXPECT_TRUE(NoneAlive());
+}
+
+class HelpFileTest : public ConversionTest {};
+
+TEST_F(HelpFileTest, FoundInTheFirstDirectoryThatHoldsIt) {
+  for (const char* d : {"cwd", "program", "data"}) ASSERT_EQ(0, mkdir(d, 0755));
+  const std::vector<std::string> dirs = {dir_ + "/cwd", dir_ + "/program",
+                                         dir_ + "/data"};
+  EXPECT_EQ("", FindHelpFile("tarvik.hlp", dirs));
+  WriteFile("data/tarvik.hlp", "3");
+  EXPECT_EQ(dir_ + "/data/tarvik.hlp", FindHelpFile("tarvik.hlp", dirs));
+  WriteFile("program/tarvik.hlp", "2");
+  EXPECT_EQ(dir_ + "/program/tarvik.hlp", FindHelpFile("tarvik.hlp", dirs));
+  WriteFile("cwd/tarvik.hlp", "1");
+  EXPECT_EQ(dir_ + "/cwd/tarvik.hlp", FindHelpFile("tarvik.hlp", dirs));
+  // A directory of that name is no help file; a path is taken as it is.
+  ASSERT_EQ(0, mkdir("cwd/other.hlp", 0755));
+  EXPECT_EQ("", FindHelpFile("other.hlp", dirs));
+  EXPECT_EQ("data/tarvik.hlp", FindHelpFile("data/tarvik.hlp", dirs));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Window capture through Xlib, and a small PNG writer.
+#include "tests/window/screenshot.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+  static uint32_t table[256];
+  if (!table[1]) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+  }
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void Put32(std::string* s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    s->push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void Chunk(std::string* png, const char* kind, const std::string& data) {
+  Put32(png, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(kind, 4) + data;
+  *png += body;
+  Put32(png, Crc32(body));
+}
+
+// The zlib stream of `raw` in stored blocks.
+std::string Stored(const std::string& raw) {
+  std::string z("\x78\x01", 2);
+  size_t at = 0;
+  do {
+    size_t n = std::min<size_t>(65535, raw.size() - at);
+    bool last = at + n == raw.size();
+    z.push_back(last ? 1 : 0);
+    z.push_back(static_cast<char>(n & 0xFF));
+    z.push_back(static_cast<char>(n >> 8));
+    z.push_back(static_cast<char>(~n & 0xFF));
+    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    z.append(raw, at, n);
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  Put32(&z, (b << 16) | a);
+  return z;
+}
+
+}  // namespace
+
+bool CaptureWindow(const std::string& display, unsigned long window,
+                   Screenshot* out) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  bool ok = false;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(d, window, &attributes) &&
+      attributes.map_state == IsViewable) {
+    XImage* image = XGetImage(d, window, 0, 0, attributes.width,
+                              attributes.height, AllPlanes, ZPixmap);
+    if (image) {
+      out->width = attributes.width;
+      out->height = attributes.height;
+      out->rgb.assign(static_cast<size_t>(out->width) * out->height, 0);
+      for (int y = 0; y < out->height; ++y)
+        for (int x = 0; x < out->width; ++x)
+          out->rgb[y * out->width + x] =
+              static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+      XDestroyImage(image);
+      ok = true;
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+bool WritePng(const Screenshot& shot, const std::string& path) {
+  std::string raw;
+  for (int y = 0; y < shot.height; ++y) {
+    raw.push_back('\0');
+    for (int x = 0; x < shot.width; ++x) {
+      uint32_t p = shot.At(x, y);
+      raw.push_back(static_cast<char>(p >> 16));
+      raw.push_back(static_cast<char>(p >> 8));
+      raw.push_back(static_cast<char>(p));
+    }
+  }
+  std::string header;
+  Put32(&header, static_cast<uint32_t>(shot.width));
+  Put32(&header, static_cast<uint32_t>(shot.height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  Chunk(&png, "IHDR", header);
+  Chunk(&png, "IDAT", Stored(raw));
+  Chunk(&png, "IEND", "");
+  std::ofstream f(path, std::ios::binary);
+  f << png;
+  return static_cast<bool>(f);
+}

@@ -1,0 +1,24 @@
+// Reading a window's pixels from an X server and writing them as a PNG file,
+// for the end-to-end test's screenshot.
+#ifndef TARVIK_TESTS_WINDOW_SCREENSHOT_H_
+#define TARVIK_TESTS_WINDOW_SCREENSHOT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row from the top
+  uint32_t At(int x, int y) const { return rgb[y * width + x]; }
+};
+
+// The pixels of window `window` (an X window id) on `display` (":N").
+// False when the display or the window cannot be read.
+bool CaptureWindow(const std::string& display, unsigned long window,
+                   Screenshot* out);
+
+// Writes `shot` as an 8-bit RGB PNG (stored, uncompressed deflate blocks).
+bool WritePng(const Screenshot& shot, const std::string& path);
+
+#endif  // TARVIK_TESTS_WINDOW_SCREENSHOT_H_

@@ -1,0 +1,183 @@
+// The five commands as the buttons of the headless main window run them:
+// what Encode and Decode read from the field, write and announce; Help's
+// request; Browse cancelled, confirmed, and with a path too long for the
+// field.
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/window/window_test_util.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Cwd() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? path : "";
+}
+
+class CommandsTest : public MainWindowTest {
+ protected:
+  // The boxes and beeps shown, each with the main window as its owner.
+  Lines Shown() {
+    for (const auto& e : recording_.events())
+      if (e.kind == RecordingBackend::Event::BOX) {
+        EXPECT_EQ(main_, e.owner);
+      }
+    Lines lines = Messages();
+    recording_.Clear();
+    return lines;
+  }
+};
+
+TEST_F(CommandsTest, EncodeWritesTheBaseNameDotB64AndAnnouncesIt) {
+  struct {
+    const char* typed;
+    const char* dest;
+  } cases[] = {
+      {"C:\\DOCS\\REPORT.TXT", "REPORT.b64"},
+      {"letter", "letter.b64"},
+      {"a:notes.doc", "notes.b64"},
+      {"verylongname.txt", "verylong.b64"},
+      {"sub/Mixed.Case.dat", "Mixed.Ca.b64"},
+  };
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // On Linux the DOS-style path is one file name of the current directory.
+    WriteFile(c.typed, std::string("bytes of ") + c.typed);
+    TypeIntoField(c.typed);
+    Click(ID_BUTTON1);
+    EXPECT_EQ(Lines{std::string("box 0 Encode complete.|Encoded file is ") +
+                    c.dest + "."},
+              Shown());
+    EXPECT_TRUE(Exists(c.dest));
+    EXPECT_EQ(0u, Window().Streams().open_count());
+    EXPECT_EQ(c.typed, Field());  // the field keeps the path
+  }
+}
+
+TEST_F(CommandsTest, DecodeAnnouncesTheFirstOutput) {
+  WriteFile("picture.gif", std::string("GIF89a\0\1\2", 9));
+  TypeIntoField("picture.gif");
+  Click(ID_BUTTON1);
+  ASSERT_EQ(Lines{"box 0 Encode complete.|Encoded file is picture.b64."}, Shown());
+  ASSERT_EQ(0, unlink("picture.gif"));
+
+  TypeIntoField("picture.b64");
+  Click(ID_BUTTON2);
+  EXPECT_EQ(Lines{"box 0 Decode complete.|Decoded file is picture.gif."}, Shown());
+  EXPECT_EQ(std::string("GIF89a\0\1\2", 9), ReadFile("picture.gif"));
+  EXPECT_EQ(0u, Window().Streams().open_count());
+}
+
+TEST_F(CommandsTest, EmptyFieldGivesOneFileNotFoundBoxAndNoCompletion) {
+  for (int id : {ID_BUTTON1, ID_BUTTON2}) {
+    SCOPED_TRACE(id);
+    Click(id);
+    EXPECT_EQ((Lines{"beep 16", "box 16 |File not found."}), Shown());
+    EXPECT_EQ(0u, Window().Streams().open_count());
+  }
+  EXPECT_TRUE(ListDir().empty());
+}
+
+TEST_F(CommandsTest, OnlyTheField79CharactersReachTheCommand) {
+  const std::string name(79, 'n');
+  WriteFile(name, "x");
+  // Text set from outside the keyboard can be longer than the field's limit;
+  // the command still reads 79 characters.
+  SetWindowText(Control(ID_EDIT1), (name + "tail").c_str());
+  Click(ID_BUTTON1);
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is nnnnnnnn.b64."}, Shown());
+}
+
+TEST_F(CommandsTest, HelpAsksForTheContentsOfTarvikHlp) {
+  Click(ID_BUTTON3);
+  ASSERT_EQ(1u, screen_.help_requests().size());
+  const auto& request = screen_.help_requests()[0];
+  EXPECT_EQ(main_, request.owner);
+  EXPECT_EQ("tarvik.hlp", request.file);
+  EXPECT_EQ(HELP_CONTENTS, request.command);
+  EXPECT_EQ(0u, request.data);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(CommandsTest, BrowseCancelledLeavesFieldAndDirectory) {
+  TypeIntoField("typed by hand.txt");
+  const std::string before = Cwd();
+  screen_.AnswerFileDialog(IDCANCEL);
+  Click(ID_BUTTON4);
+  EXPECT_EQ("typed by hand.txt", Field());
+  EXPECT_EQ(before, Cwd());
+  EXPECT_EQ(Lines{"*"}, screen_.dialog_filters());  // "*.*": all files
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(CommandsTest, BrowseConfirmedKeepsThePathsCaseAndMovesTheDirectory) {
+  ASSERT_EQ(0, mkdir("Sub Dir", 0755));
+  WriteFile("Sub Dir/Picked.TXT", "picked");
+  const std::string chosen = dir_ + "/Sub Dir/Picked.TXT";
+  ASSERT_LE(chosen.size(), 79u) << "the temporary directory's path is long";
+  TypeIntoField("something else");
+  screen_.AnswerFileDialog(IDOK, chosen);
+  Click(ID_BUTTON4);
+  EXPECT_EQ(chosen, Field());
+  EXPECT_EQ(dir_ + "/Sub Dir", Cwd());
+
+  // Encode then writes into the directory that the dialog made current.
+  Click(ID_BUTTON1);
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Picked.b64."}, Shown());
+  EXPECT_TRUE(Exists(dir_ + "/Sub Dir/Picked.b64"));
+}
+
+TEST_F(CommandsTest, BrowsedPathTooLongForTheFieldGivesTheNameAlone) {
+  std::string dir = dir_;
+  while (dir.size() < 90) {
+    dir += "/Deeper-Directory";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+  }
+  WriteFile(dir + "/Far.Away.bin", "far away");
+  screen_.AnswerFileDialog(IDOK, dir + "/Far.Away.bin");
+  Click(ID_BUTTON4);
+  EXPECT_EQ("Far.Away.bin", Field());
+  EXPECT_EQ(dir, Cwd());
+
+  Click(ID_BUTTON1);
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Far.Away.b64."}, Shown());
+  EXPECT_TRUE(Exists(dir + "/Far.Away.b64"));
+}
+
+TEST_F(CommandsTest, BrowseFitsPathsUpTo79CharactersWhole) {
+  // The directory is padded so that the whole path has each length.
+  for (size_t length : {78u, 79u, 80u}) {
+    SCOPED_TRACE(length);
+    const std::string name = "f.txt";
+    std::string dir = dir_ + "/";
+    if (dir.size() + name.size() + 1 > length) GTEST_SKIP() << "long TMPDIR";
+    dir += std::string(length - dir.size() - name.size() - 1, 'd');
+    mkdir(dir.c_str(), 0755);
+    WriteFile(dir + "/" + name, "x");
+    screen_.AnswerFileDialog(IDOK, dir + "/" + name);
+    Click(ID_BUTTON4);
+    EXPECT_EQ(length <= 79 ? dir + "/" + name : name, Field());
+  }
+}
+
+TEST_F(CommandsTest, TwoEncodesInARowOverwrite) {
+  WriteFile("twice.txt", "first");
+  TypeIntoField("twice.txt");
+  Click(ID_BUTTON1);
+  WriteFile("twice.txt", "second, longer");
+  Click(ID_BUTTON1);
+  EXPECT_EQ((Lines{"box 0 Encode complete.|Encoded file is twice.b64.",
+                   "box 0 Encode complete.|Encoded file is twice.b64."}),
+            Shown());
+  EXPECT_NE(std::string::npos,
+            ReadFile("twice.b64").find("\r\n\r\nc2Vjb25kLCBsb25nZXI=\r\n"));
+}
+
+}  // namespace
