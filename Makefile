@@ -1,12 +1,12 @@
 # The two commands of the README: `make run` installs what is missing, builds
 # and opens Tarvik's window; `make test` installs what is missing, builds and runs every
-# test; `make bench` measures Tarvik against base64, mpack and munpack. The
-# build lives in build/.
+# test; `make bench` measures Tarvik against base64, mpack and munpack;
+# `make fuzz` runs the fuzzers. The build lives in build/.
 
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz clean
 
 all: build
 
@@ -32,5 +32,10 @@ test: build
 bench: build
 	bench/run
 
+# The fuzzers, FUZZ_SECONDS each, in build-fuzz/.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	fuzz/run -v $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char alphabet[] =
+constexpr char alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,

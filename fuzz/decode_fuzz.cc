@@ -1,0 +1,209 @@
+// Fuzz target: a whole DECODE of arbitrary bytes.
+//
+// The input is written to "in.txt" in a fresh directory, which is made
+// current, and decoded as the Decode command does it (code_main, then every
+// stream closed). Afterwards:
+// - nothing was created beside that directory, and inside it only regular
+//   files: "in.txt", the scratch file "$$$$$$$$.$$$" only after a failure,
+//   and outputs whose names are made of word characters other than "/" (what
+//   is left of a header's name), none of them "in.txt" in another case (a
+//   directory "." or ".." is never a regular file);
+// - "in.txt" is a regular file, unchanged after a failure;
+// - the messages are the decoder's own, with the caption "Error" and the stop
+//   icon; a beep comes right before each of the two that have one, and only
+//   there; a success shows only the two warnings, a failure ends with exactly
+//   one message that ends the conversion;
+// - on success no stream is left open and the first output's name (fileOut)
+//   is such a name too.
+// Then the text as the decoder reads it (CRs dropped, cut at the first Ctrl-Z)
+// with a line end added at its end is decoded too, when that differs from the
+// input: a last line without a line end and CR LF line ends must make no
+// difference to the result, the messages, fileOut and the files written.
+#include <strings.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "fuzz/fuzz_util.h"
+#include "platform/message_box.h"
+#include "platform/recording_backend.h"
+#include "shell/tarvik_window.h"
+
+namespace {
+
+const char kInput[] = "in.txt";
+
+bool is_warning(const std::string& text) {
+  return text == kMsgUnexpectedEof || text == kMsgUnexpectedEndOfSection;
+}
+bool is_final(const std::string& text) {
+  return text == kMsgMoreThanOneOutput || text == kMsgNoOutput ||
+         text == kMsgNoFilename;
+}
+bool has_beep(const std::string& text) {
+  return text == kMsgUnexpectedEndOfSection || text == kMsgNotBase64;
+}
+
+// What a header's name can leave: word characters but "/".
+bool header_name_left(const std::string& name) {
+  for (unsigned char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+          (c >= 'a' && c <= 'z') || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
+std::string all_lines(const RecordingBackend& r) {
+  std::string s;
+  for (const std::string& l : r.Lines()) s += "\n    " + l;
+  return s;
+}
+
+void check_messages(const RecordingBackend& r, int result) {
+  const std::vector<RecordingBackend::Event>& ev = r.events();
+  std::string seen = all_lines(r);
+  int finals = 0;
+  for (size_t i = 0; i < ev.size(); ++i) {
+    const RecordingBackend::Event& e = ev[i];
+    if (e.kind == RecordingBackend::Event::BEEP) {
+      FUZZ_CHECK(e.style == MB_ICONHAND, "beep style" + seen);
+      FUZZ_CHECK(i + 1 < ev.size() && ev[i + 1].kind == RecordingBackend::Event::BOX &&
+                     has_beep(ev[i + 1].text),
+                 "a beep before no box that has one:" + seen);
+      continue;
+    }
+    FUZZ_CHECK(e.caption == kErrorCaption && e.style == MB_ICONHAND,
+               "caption or style:" + seen);
+    FUZZ_CHECK(is_warning(e.text) || is_final(e.text) || e.text == kMsgNotBase64,
+               "a message the decoder does not give:" + seen);
+    if (has_beep(e.text))
+      FUZZ_CHECK(i > 0 && ev[i - 1].kind == RecordingBackend::Event::BEEP,
+                 "a message without its beep:" + seen);
+    if (e.text == kMsgNotBase64)
+      FUZZ_CHECK(i + 1 < ev.size() && ev[i + 1].text == kMsgNoFilename,
+                 "\"Section is not base64 encoded.\" not followed by the end:" + seen);
+    if (is_final(e.text)) {
+      ++finals;
+      FUZZ_CHECK(i + 1 == ev.size(), "a message after the end:" + seen);
+    }
+  }
+  if (result == 0)
+    FUZZ_CHECK(finals == 0, "result 0 after a failure:" + seen);
+  else
+    FUZZ_CHECK(finals == 1, "result 1 without its message:" + seen);
+}
+
+// What one decode left: its result, its messages, fileOut, and every file in
+// its directory with its bytes.
+struct Outcome {
+  int result = 0;
+  std::vector<std::string> messages;
+  std::string fileOut;
+  std::map<std::string, std::string> files;
+};
+
+// Decodes `input` as "in.txt" in a fresh directory and checks what it left.
+Outcome decode(Sandbox& sandbox, RecordingBackend& recording,
+               const std::string& input) {
+  Outcome o;
+  SetMessageBackend(&recording);
+  recording.Clear();
+  sandbox.Enter();
+  write_file(kInput, input);
+
+  size_t left_open;
+  std::unique_ptr<char[]> fileOut(new char[80]);
+  std::memset(fileOut.get(), 0x7F, 80);
+  {
+    TMyWindow w(nullptr, "Tarvik");
+    o.result = w.code_main(0, kInput, fileOut.get());
+    left_open = w.Streams().open_count();
+    w.Streams().CloseAll();
+  }
+  SetMessageBackend(nullptr);
+  o.messages = recording.Lines();
+
+  FUZZ_CHECK(o.result == 0 || o.result == 1, "result " + std::to_string(o.result));
+  check_messages(recording, o.result);
+  if (o.result == 0) {
+    FUZZ_CHECK(left_open == 0, std::to_string(left_open) + " streams left open");
+    FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr,
+               "fileOut has no NUL");
+    o.fileOut = fileOut.get();
+    FUZZ_CHECK(header_name_left(o.fileOut), "fileOut \"" + o.fileOut + "\"");
+  }
+
+  std::vector<std::string> names = list_dir(".");
+  std::string listing;
+  for (const std::string& n : names) listing += " \"" + n + "\"";
+  for (const std::string& name : names) {
+    FUZZ_CHECK(is_regular(name), "not a regular file: \"" + name + "\"");
+    if (name == kScratchName) {
+      FUZZ_CHECK(o.result == 1, "the scratch file is left after a success");
+    } else if (name != kInput) {
+      FUZZ_CHECK(header_name_left(name) && strcasecmp(name.c_str(), kInput) != 0,
+                 "an output name the rules do not allow:" + listing);
+    }
+    o.files[name] = read_file(name);
+  }
+  FUZZ_CHECK(o.files.count(kInput) == 1, "the input is gone:" + listing);
+  if (o.result == 1)
+    FUZZ_CHECK(o.files[kInput] == input, "the input changed after a failure");
+
+  sandbox.Leave();
+  return o;
+}
+
+// The input as the decoder reads it (every CR dropped, nothing from the first
+// Ctrl-Z on), ended by an LF if it has text that does not end with one.
+std::string text_with_line_end(const std::string& input) {
+  std::string text;
+  for (char ch : input) {
+    if (ch == '\x1a') break;
+    if (ch != '\r') text += ch;
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Sandbox sandbox("decode");
+  static RecordingBackend recording;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  Outcome first = decode(sandbox, recording, input);
+
+  // The same text with its CRs dropped and a line end at its end must be
+  // decoded alike: the same result, messages, first name and files; the
+  // input differs where it was not replaced.
+  const std::string text = text_with_line_end(input);
+  if (text == input) return 0;
+  Outcome second = decode(sandbox, recording, text);
+  std::string seen;
+  for (const std::string& l : first.messages) seen += "\n    first:  " + l;
+  for (const std::string& l : second.messages) seen += "\n    second: " + l;
+  FUZZ_CHECK(first.result == second.result && first.messages == second.messages &&
+                 first.fileOut == second.fileOut,
+             "the text with CRs dropped and a line end at its end decodes "
+             "otherwise:" + seen);
+  bool kept = first.files[kInput] == input && second.files[kInput] == text;
+  if (kept) {
+    first.files.erase(kInput);
+    second.files.erase(kInput);
+  }
+  std::string names;
+  for (const auto& f : first.files) names += " \"" + f.first + "\"";
+  names += " /";
+  for (const auto& f : second.files) names += " \"" + f.first + "\"";
+  FUZZ_CHECK(first.files == second.files,
+             "the text with CRs dropped and a line end at its end leaves other "
+             "files:" + names);
+  return 0;
+}

@@ -1,0 +1,114 @@
+// Fuzz target: ENCODE of arbitrary bytes, then DECODE of the encoded file.
+//
+// In a fresh current directory the bytes are written to "DATA.BIN" and
+// encoded into the file that the Encode command names, "DATA.b64"; that file
+// must hold exactly the three header lines naming DATA.BIN and the RFC 2045
+// Base64 of the bytes in lines of 60 symbols, every line ending CR LF. Then
+// DATA.BIN is removed and DATA.b64 decoded: DATA.BIN comes back with the same
+// bytes (an empty input has no data line, so nothing comes back), fileOut
+// names it, DATA.b64 stays as it was, and nothing else is in the directory.
+// Both conversions give 0 without a message and leave no stream open.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_util.h"
+#include "platform/message_box.h"
+#include "platform/recording_backend.h"
+#include "shell/tarvik_window.h"
+
+namespace {
+
+const char kData[] = "DATA.BIN";
+
+std::string expected_encoding(const std::string& in) {
+  static const char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string symbols;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    size_t n = std::min<size_t>(3, in.size() - i);
+    uint32_t g = 0;
+    for (size_t k = 0; k < 3; ++k)
+      g = (g << 8) | (k < n ? static_cast<unsigned char>(in[i + k]) : 0u);
+    symbols += alphabet[(g >> 18) & 63];
+    symbols += alphabet[(g >> 12) & 63];
+    symbols += n > 1 ? alphabet[(g >> 6) & 63] : '=';
+    symbols += n > 2 ? alphabet[g & 63] : '=';
+  }
+  std::string out = std::string("Content-Type: text/plain; charset=US-ASCII; name=") +
+                    kData + "\r\nContent-transfer-encoding: base64\r\n\r\n";
+  for (size_t i = 0; i < symbols.size(); i += 60)
+    out += symbols.substr(i, 60) + "\r\n";
+  return out;
+}
+
+std::string events(const RecordingBackend& r) {
+  std::string s;
+  for (const std::string& l : r.Lines()) s += "\n    " + l;
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Sandbox sandbox("roundtrip");
+  static RecordingBackend recording;
+  SetMessageBackend(&recording);
+  recording.Clear();
+
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  sandbox.Enter();
+  write_file(kData, input);
+
+  const std::string encoded = encoded_name(kData);
+  FUZZ_CHECK(encoded == "DATA.b64", "encoded name " + encoded);
+  {
+    std::vector<char> dest(encoded.begin(), encoded.end());
+    dest.push_back('\0');
+    TMyWindow w(nullptr, "Tarvik");
+    int result = w.code_main(1, kData, dest.data());
+    FUZZ_CHECK(result == 0, "encoding gave " + std::to_string(result) + events(recording));
+    FUZZ_CHECK(w.Streams().open_count() == 0, "encoding left a stream open");
+    w.Streams().CloseAll();
+    FUZZ_CHECK(std::string(dest.data()) == encoded, "encoding changed fileOut");
+  }
+  FUZZ_CHECK(recording.events().empty(), "messages while encoding:" + events(recording));
+  FUZZ_CHECK(read_file(kData) == input, "encoding changed its input");
+  const std::string text = read_file(encoded);
+  FUZZ_CHECK(text == expected_encoding(input), "the encoded file differs");
+
+  FUZZ_CHECK(std::remove(kData) == 0, "cannot remove DATA.BIN");
+  std::unique_ptr<char[]> fileOut(new char[80]);
+  {
+    TMyWindow w(nullptr, "Tarvik");
+    int result = w.code_main(0, encoded.c_str(), fileOut.get());
+    FUZZ_CHECK(result == 0, "decoding gave " + std::to_string(result) + events(recording));
+    FUZZ_CHECK(w.Streams().open_count() == 0, "decoding left a stream open");
+    w.Streams().CloseAll();
+  }
+  SetMessageBackend(nullptr);
+  FUZZ_CHECK(recording.events().empty(), "messages while decoding:" + events(recording));
+  FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr, "fileOut has no NUL");
+  FUZZ_CHECK(std::string(fileOut.get()) == kData,
+             std::string("fileOut \"") + fileOut.get() + "\"");
+  FUZZ_CHECK(read_file(encoded) == text, "decoding changed its input");
+
+  std::vector<std::string> names = list_dir(".");
+  if (input.empty()) {
+    FUZZ_CHECK(names == std::vector<std::string>{encoded},
+               "an empty input decoded into a file");
+  } else {
+    FUZZ_CHECK((names == std::vector<std::string>{kData, encoded}),
+               "the directory does not hold DATA.b64 and DATA.BIN alone");
+    FUZZ_CHECK(is_regular(kData), "DATA.BIN is not a regular file");
+    FUZZ_CHECK(read_file(kData) == input, "the bytes did not come back");
+  }
+
+  sandbox.Leave();
+  return 0;
+}
