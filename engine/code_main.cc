@@ -31,8 +31,9 @@ int TMyWindow::code_main(int whatToDo, const char* fileName, char* fileOut) {
     // Writing the input onto itself would empty it before it is read.
     if (!disk->SameFile(fileOut, fileName)) c.fout = streams_.Open(fileOut, "w");
     if (!c.fout) {
+      fail(*this, kMsgNoOutput, kErrorCaption);
       streams_.CloseAll();
-      return fail(*this, kMsgNoOutput, kErrorCaption);
+      return 1;
     }
   } else {
     c.dumname = fileName;
@@ -68,8 +69,11 @@ int TMyWindow::code_main(int whatToDo, const char* fileName, char* fileOut) {
         disk->Remove(kScratchName);
       c.perm_replace_flag = 1;
     }
-    if (c.firsttime && c.whattodo == DECODE)
-      std::memcpy(fileOut, c.dumname.c_str(), c.dumname.size() + 1);
+    // The first pass's output, where its bytes are.
+    if (c.firsttime && c.whattodo == DECODE) {
+      const std::string& out = c.scratch_written ? c.replace_target : c.dumname;
+      std::memcpy(fileOut, out.c_str(), out.size() + 1);
+    }
     c.firsttime = 0;
     c.dumname.clear();
     c.cycle_flag = 0;
@@ -77,12 +81,13 @@ int TMyWindow::code_main(int whatToDo, const char* fileName, char* fileOut) {
 
   // Only a regular file is replaced: not a pipe or a device read as the
   // input, and not an input that has gone meanwhile.
+  const char* target = c.replace_target.c_str();
   if (c.perm_replace_flag && c.scratch_written &&
-      (!disk->IsRegularFile(fileName) ||
-       disk->Rename(kScratchName, fileName) != 0))
+      (!disk->IsRegularFile(target) || disk->Rename(kScratchName, target) != 0))
     return fail(*this, kMsgReplaceFailed, kErrorCaption);
 
+  // Only the input is still open.
   if (streams_.CloseAll() != 0)
-    return fail(*this, kMsgWriteFailed, kErrorCaption);
+    return fail(*this, kMsgReadFailed, kErrorCaption);
   return 0;
 }

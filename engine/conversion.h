@@ -37,8 +37,11 @@ struct Conversion {
   int printmsg = 1;
   TOKEN token = {nullptr, 0, 0, NONE};
 
-  // A pass of this call opened the scratch file.
+  // A pass of this call opened the scratch file, which is to take the place
+  // of `replace_target`: the input, or a named output that is the input
+  // under another name (a link to it).
   int scratch_written = 0;
+  std::string replace_target;
   // The line last read was a piece of 79 characters without its LF, so a lone
   // LF read next is that line's end.
   int piece_open = 0;

@@ -212,10 +212,20 @@ int open_output(TMyWindow& w, Conversion& c) {
   }
   if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
   if (c.replace_flag) {
-    // The scratch file must not be the input itself.
-    if (!c.streams->disk()->SameFile(kScratchName, c.fileName))
-      c.fout = c.streams->Open(kScratchName, "wb");
-    if (c.fout) c.scratch_written = 1;
+    // The scratch file must not be the input itself. Whatever else has its
+    // name (a file left from before, a link) is removed and a new file made,
+    // so nothing is ever written through a link; should the name be taken
+    // again meanwhile, the open fails.
+    Disk* disk = c.streams->disk();
+    if (!disk->SameFile(kScratchName, c.fileName)) {
+      disk->Remove(kScratchName);
+      c.fout = c.streams->Open(kScratchName, "wbx");
+    }
+    if (c.fout) {
+      c.scratch_written = 1;
+      c.replace_target =
+          strcasecmp(c.dumname.c_str(), c.fileName) == 0 ? c.fileName : c.dumname;
+    }
   } else {
     c.fout = c.streams->Open(c.dumname.c_str(), "wb");
   }

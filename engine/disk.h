@@ -22,12 +22,14 @@ class File {
 
 class Disk {
  public:
-  enum Access { READ, WRITE };
+  enum Access { READ, WRITE, CREATE };
 
   virtual ~Disk() {}
   // Opens `path`: READ an existing file that is not a directory; WRITE
-  // creates the file, or empties it when it exists. Returns nullptr when the
-  // file cannot be opened.
+  // creates the file, or empties it when it exists; CREATE makes a new file
+  // and fails when the name exists (a link included). Opening for writing
+  // never waits for a reader of a pipe. Returns nullptr when the file cannot
+  // be opened.
   virtual File* Open(const char* path, Access access) = 0;
   // Deletes `path`. Returns 0, or -1 on failure.
   virtual int Remove(const char* path) = 0;

@@ -90,7 +90,7 @@ void encode_pass(Conversion& c) {
   c.shift = 0;
   for (;;) {
     size_t n;
-    const unsigned char* p = c.fin->Peek(&n);
+    const unsigned char* p = c.fout->Error() ? nullptr : c.fin->Peek(&n);
     if (!p) break;
     c.fin->Skip(n);
     const unsigned char* end = p + n;

@@ -28,7 +28,6 @@ PathName split_path_name(const std::string& path, bool drive_is_letter) {
 
 std::string header_name(const char* fileName) {
   while (*fileName == ' ') ++fileName;
-  std::string path(fileName, strnlen(fileName, 80));
-  PathName parts = split_path_name(path, false);
+  PathName parts = split_path_name(fileName, false);
   return parts.name.substr(0, 8) + parts.ext.substr(0, 4);
 }

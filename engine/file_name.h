@@ -17,9 +17,9 @@ struct PathName {
 // extension. Letter case stays as typed.
 PathName split_path_name(const std::string& path, bool drive_is_letter);
 
-// The name that the encoded file's header gives for the input `fileName`:
-// the name cut to 8 characters followed by the extension cut to 4, from the
-// first 80 characters after the leading blanks.
+// The name that the encoded file's header gives for the input `fileName`,
+// whose leading blanks are skipped: the name cut to 8 characters followed by
+// the extension cut to 4. The whole path counts, however long.
 std::string header_name(const char* fileName);
 
 #endif  // TARVIK_ENGINE_FILE_NAME_H_

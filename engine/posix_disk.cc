@@ -46,7 +46,9 @@ class PosixFile : public File {
 }  // namespace
 
 File* PosixDisk::Open(const char* path, Access access) {
-  int flags = access == READ ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  int flags = O_RDONLY;
+  if (access == WRITE) flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+  if (access == CREATE) flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK;
   int fd = ::open(path, flags | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -54,6 +56,8 @@ File* PosixDisk::Open(const char* path, Access access) {
     ::close(fd);
     return nullptr;
   }
+  // O_NONBLOCK only kept the open from waiting for a pipe's reader.
+  if (access != READ) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return new PosixFile(fd);
 }
 

@@ -213,6 +213,9 @@ Stream* StreamTable::Open(const char* path, const char* mode) {
   } else if (std::strcmp(mode, "wb") == 0) {
     m = Stream::WRITE_BINARY;
     access = Disk::WRITE;
+  } else if (std::strcmp(mode, "wbx") == 0) {
+    m = Stream::WRITE_BINARY;
+    access = Disk::CREATE;
   } else {
     return nullptr;
   }

@@ -96,8 +96,9 @@ class StreamTable {
   Disk* disk() const { return disk_; }
   void set_disk(Disk* disk) { disk_ = disk; }
 
-  // Opens `path` with the mode "r", "rb", "w" or "wb". Returns nullptr when
-  // the file cannot be opened (or the mode is none of these).
+  // Opens `path` with the mode "r", "rb", "w", "wb", or "wbx" (as "wb", but
+  // only as a new file). Returns nullptr when the file cannot be opened (or
+  // the mode is none of these).
   Stream* Open(const char* path, const char* mode);
   // Closes `s` and forgets it. Returns the result of Stream::Close.
   int Close(Stream* s);

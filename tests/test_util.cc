@@ -122,11 +122,11 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 }  // namespace
 
 File* FaultyDisk::Open(const char* path, Access access) {
-  if (access == WRITE && on_open_write) on_open_write(path);
+  if (access != READ && on_open_write) on_open_write(path);
   File* f = real_.Open(path, access);
   if (!f) return nullptr;
   bool bad = access == READ && !bad_read_suffix.empty() &&
              ends_with(path, bad_read_suffix);
   return new FaultyFile(f, &write_budget, bad ? read_budget : -1,
-                        access == WRITE && fail_close);
+                        access != READ && fail_close);
 }

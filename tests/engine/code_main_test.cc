@@ -152,13 +152,55 @@ TEST_F(CodeMainTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
     EXPECT_FALSE(Exists(kScratch));
     unlink(path.c_str());
   }
-  // A link named in the header that leads to the input.
-  WriteFile("real.txt", "Content-Type: text/plain; name=link.txt\r\n\r\n"
-                        "cGF5bG9hZCBieXRlcw==\r\n");
-  ASSERT_EQ(0, symlink("real.txt", "link.txt"));
-  ASSERT_EQ(0, Decode("real.txt"));
-  EXPECT_EQ("payload bytes", ReadFile("real.txt"));
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CodeMainTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
+  // The header names a second name of the input: the bytes go under that
+  // name, and the input keeps its text under its own.
+  const std::string text =
+      "Content-Type: text/plain; name=other.txt\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+  for (bool hard : {true, false}) {
+    recording_.Clear();
+    WriteFile("in.txt", text);
+    unlink("other.txt");
+    ASSERT_EQ(0, hard ? link("in.txt", "other.txt") : symlink("in.txt", "other.txt"));
+    std::string out;
+    ASSERT_EQ(0, Decode("in.txt", &out)) << hard;
+    EXPECT_EQ("other.txt", out);
+    EXPECT_EQ("payload bytes", ReadFile("other.txt")) << hard;
+    EXPECT_EQ(text, ReadFile("in.txt")) << hard;
+    EXPECT_EQ((Lines{"in.txt", "other.txt"}), ListDir());
+    EXPECT_TRUE(Messages().empty());
+  }
+  // A link given as the input, whose target the header names: the target.
+  WriteFile("target.txt", "Content-Type: text/plain; name=target.txt\r\n\r\nQUJD\r\n");
+  ASSERT_EQ(0, symlink("target.txt", "lnk"));
+  ASSERT_EQ(0, Decode("lnk"));
+  EXPECT_EQ("ABC", ReadFile("target.txt"));
+  EXPECT_EQ("ABC", ReadFile("lnk"));
+}
+
+TEST_F(CodeMainTest, ScratchFileIsNeverWrittenThroughALink) {
+  // A link of the scratch file's name, left to lead elsewhere.
+  ASSERT_EQ(0, mkdir("elsewhere", 0755));
+  WriteFile("elsewhere/f", "precious");
+  ASSERT_EQ(0, symlink("elsewhere/f", kScratch));
+  WriteFile("in.txt", kUnnamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ("precious", ReadFile("elsewhere/f"));
+  EXPECT_EQ("payload bytes", ReadFile("in.txt"));
+  struct stat st;
+  ASSERT_EQ(0, lstat("in.txt", &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ((Lines{"elsewhere", "in.txt"}), ListDir());
+}
+
+TEST_F(CodeMainTest, OutputNamedLikeAPipeIsNotWaitedFor) {
+  ASSERT_EQ(0, mkfifo("out.bin", 0600));
+  WriteFile("in.txt", kNamed);
+  EXPECT_EQ(1, Decode("in.txt"));
+  EXPECT_EQ((Lines{ErrorBox("Couldn't open file for output.")}), Messages());
 }
 
 TEST_F(CodeMainTest, InputNamedLikeTheScratchFileIsNeverLost) {
@@ -185,7 +227,6 @@ TEST_F(CodeMainTest, FullDiskIsReported) {
   const FullDiskCase cases[] = {
       {"encoding", 1, kNamed, "in.b64"},
       {"decoding into a named file", 0, kNamed, "out.bin"},
-      {"decoding in place", 0, kUnnamed, kScratch},
   };
   for (const auto& c : cases) {
     recording_.Clear();
@@ -200,6 +241,17 @@ TEST_F(CodeMainTest, FullDiskIsReported) {
     window_.Streams().CloseAll();
     unlink(c.full);
   }
+}
+
+TEST_F(CodeMainTest, FullDiskWhileDecodingInPlace) {
+  FaultyDisk faulty;
+  faulty.write_budget = 5;
+  window_.UseDisk(&faulty);
+  WriteFile("in.txt", kUnnamed);
+  EXPECT_EQ(1, Decode("in.txt"));
+  window_.UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
+  EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
 }
 
 TEST_F(CodeMainTest, FailedCloseIsReported) {

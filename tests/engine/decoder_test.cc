@@ -301,8 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                    0, "IN.TXT", "ABC"},
         DecodeCase{"NameEqualToInputDecodesInPlace", Named("IN.TXT", {"QUJD"}),
                    {}, {}, 0, "IN.TXT", "ABC"},
+        // The bytes replace the input, so it is the input's name that is
+        // reported: on Linux the header's spelling names another file.
         DecodeCase{"NameEqualToInputIgnoringCase", Named("in.txt", {"QUJD"}),
-                   {}, {}, 0, "in.txt", "ABC"},
+                   {}, {}, 0, "IN.TXT", "ABC"},
         DecodeCase{"NameOnContinuationLineNotSeen",
                    Text({"Content-Type: application/octet-stream;",
                          "\tname=X.BIN", "Content-transfer-encoding: base64", "",

@@ -104,9 +104,9 @@ TEST(HeaderName, NameAndExtensionAreCut) {
       {"noext", "noext"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.name, header_name(c.path)) << c.path;
-  // Only the first 80 characters after the leading blanks count.
-  std::string deep = "  " + std::string(75, 'd') + "/abcdefghij.txt";
-  EXPECT_EQ("abcd", header_name(deep.c_str()));
+  // However long the path: tarvik-cli takes any that the system does.
+  std::string deep = "  " + std::string(300, 'd') + "/abcdefghij.txt";
+  EXPECT_EQ("abcdefgh.txt", header_name(deep.c_str()));
 }
 
 TEST_F(EncoderTest, HeaderCarriesTheTypedCase) {
