@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/alphabet.h"
 #include "engine/conversion.h"
 #include "engine/messages.h"
 #include "engine/symbols_simd.h"
@@ -11,9 +12,6 @@
 #include "shell/tarvik_window.h"
 
 namespace {
-
-constexpr char kAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Symbol values: 0 to 63 for the Base64 symbols, -2 for "=", -1 otherwise.
 struct SymbolTable {

@@ -1,13 +1,12 @@
 // The Base64 encoder: the header lines and the body, 60 symbols to a line.
 #include <cstring>
 
+#include "engine/alphabet.h"
 #include "engine/conversion.h"
 #include "engine/file_name.h"
+#include "engine/symbols_simd.h"
 
 namespace {
-
-constexpr char alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "whole_line reads groups as little-endian words");
@@ -28,10 +27,10 @@ void append(Conversion& c, char symbol) {
 }
 
 void append_group(Conversion& c, const unsigned char* g) {
-  append(c, alphabet[g[0] >> 2]);
-  append(c, alphabet[((g[0] & 3) << 4) | (g[1] >> 4)]);
-  append(c, alphabet[((g[1] & 15) << 2) | (g[2] >> 6)]);
-  append(c, alphabet[g[2] & 63]);
+  append(c, kAlphabet[g[0] >> 2]);
+  append(c, kAlphabet[((g[0] & 3) << 4) | (g[1] >> 4)]);
+  append(c, kAlphabet[((g[1] & 15) << 2) | (g[2] >> 6)]);
+  append(c, kAlphabet[g[2] & 63]);
 }
 
 // The two symbols of each 12-bit value, in the order they are written.
@@ -39,8 +38,8 @@ struct PairTable {
   char pair[4096][2];
   constexpr PairTable() : pair() {
     for (int i = 0; i < 4096; ++i) {
-      pair[i][0] = alphabet[i >> 6];
-      pair[i][1] = alphabet[i & 63];
+      pair[i][0] = kAlphabet[i >> 6];
+      pair[i][1] = kAlphabet[i & 63];
     }
   }
 };
@@ -49,9 +48,14 @@ constexpr PairTable kPairs;
 // Encodes 45 bytes at `in` as one whole line of 60 symbols and its line end
 // into `out`; returns the end of what it wrote.
 char* whole_line(const unsigned char* in, char* out) {
-  // Two groups at a time from one 8-byte load, as long as it stays within
-  // the line's 45 bytes; the last group alone.
+  // Three blocks of 12 bytes with vector instructions, whose 16-byte loads
+  // stay within the line; or two groups at a time from one 8-byte load, as
+  // long as it stays within the line. Then the groups left one by one.
   size_t i = 0;
+  if (encode_symbol_blocks(in, 3, out) == 3) {
+    i = 36;
+    out += 48;
+  }
   for (; i + 8 <= kLineBytes; i += 6) {
     uint64_t w;
     std::memcpy(&w, in + i, 8);
@@ -121,14 +125,14 @@ void encode_pass(Conversion& c) {
   // The last one or two bytes: their symbols, the zero bits that complete the
   // last symbol, and the padding.
   if (grouped == 1) {
-    append(c, alphabet[group[0] >> 2]);
-    append(c, alphabet[(group[0] & 3) << 4]);
+    append(c, kAlphabet[group[0] >> 2]);
+    append(c, kAlphabet[(group[0] & 3) << 4]);
     append(c, '=');
     append(c, '=');
   } else if (grouped == 2) {
-    append(c, alphabet[group[0] >> 2]);
-    append(c, alphabet[((group[0] & 3) << 4) | (group[1] >> 4)]);
-    append(c, alphabet[(group[1] & 15) << 2]);
+    append(c, kAlphabet[group[0] >> 2]);
+    append(c, kAlphabet[((group[0] & 3) << 4) | (group[1] >> 4)]);
+    append(c, kAlphabet[(group[1] & 15) << 2]);
     append(c, '=');
   }
   if (c.index != 0) end_line(c);

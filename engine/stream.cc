@@ -139,34 +139,34 @@ int Stream::Putc(int c) {
   return 0;
 }
 
+void Stream::Append(const char* in, size_t n) {
+  while (n > 0 && !error_) {
+    if (limit_ == kBlock && Flush() != 0) break;
+    size_t take = std::min(n, kBlock - limit_);
+    std::memcpy(buffer_.get() + limit_, in, take);
+    limit_ += take;
+    in += take;
+    n -= take;
+  }
+}
+
 int Stream::Write(const void* p, size_t n) {
   const char* in = static_cast<const char*>(p);
+  if (mode_ != WRITE_TEXT) {
+    Append(in, n);
+    return error_ ? -1 : 0;
+  }
+  // Each run up to an LF as it is, then CR LF for the LF.
   while (n > 0 && !error_) {
-    size_t run = n;
-    bool lf = false;
-    if (mode_ == WRITE_TEXT) {
-      if (const void* at = std::memchr(in, '\n', n)) {
-        run = static_cast<const char*>(at) - in;
-        lf = true;
-      }
-    }
-    // The run, then CR LF for its LF, each as room in the buffer allows.
-    size_t done = 0;
-    while (done < run && !error_) {
-      if (limit_ == kBlock && Flush() != 0) break;
-      size_t take = std::min(run - done, kBlock - limit_);
-      std::memcpy(buffer_.get() + limit_, in + done, take);
-      limit_ += take;
-      done += take;
-    }
-    if (lf && !error_) {
-      if (kBlock - limit_ < 2 && Flush() != 0) break;
-      buffer_[limit_++] = '\r';
-      buffer_[limit_++] = '\n';
-      ++run;
-    }
-    in += run;
-    n -= run;
+    const char* lf = static_cast<const char*>(std::memchr(in, '\n', n));
+    size_t run = lf ? lf - in : n;
+    Append(in, run);
+    if (!lf || error_) break;
+    if (kBlock - limit_ < 2 && Flush() != 0) break;
+    buffer_[limit_++] = '\r';
+    buffer_[limit_++] = '\n';
+    in += run + 1;
+    n -= run + 1;
   }
   return error_ ? -1 : 0;
 }

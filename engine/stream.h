@@ -20,7 +20,7 @@ class Stream {
   enum Mode { READ_TEXT, READ_BINARY, WRITE_TEXT, WRITE_BINARY };
 
   // Size of the block in which a stream reads or writes its file.
-  static const size_t kBlock = 256 * 1024;
+  static const size_t kBlock = 64 * 1024;
 
   // Takes ownership of `file`.
   Stream(File* file, Mode mode);
@@ -74,6 +74,8 @@ class Stream {
 
  private:
   bool Fill();
+  // Copies `n` bytes into the buffer as they are, writing it out when full.
+  void Append(const char* p, size_t n);
   void Drain(const char* p, size_t n);
 
   std::unique_ptr<File> file_;

@@ -47,6 +47,35 @@ __attribute__((target("ssse3"))) size_t decode_blocks_ssse3(
   return done;
 }
 
+__attribute__((target("ssse3"))) void encode_blocks_ssse3(
+    const unsigned char* in, size_t blocks, char* out) {
+  // Each group of three bytes spread over four lanes, then its four 6-bit
+  // values moved into place by multiplies.
+  const __m128i spread = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10,
+                                       9, 11, 10);
+  // The symbol of a value is the value plus an offset chosen by its range:
+  // 0-25 "A", 26-51 "a", 52-61 "0", 62 "+", 63 "/".
+  const __m128i offsets = _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52,
+                                        '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                        '0' - 52, '0' - 52, '0' - 52, '+' - 62,
+                                        '/' - 63, 'A', 0, 0);
+  for (size_t b = 0; b < blocks; ++b, in += 12, out += 16) {
+    __m128i s = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), spread);
+    __m128i t0 = _mm_and_si128(s, _mm_set1_epi32(0x0FC0FC00));
+    __m128i t1 = _mm_mulhi_epu16(t0, _mm_set1_epi32(0x04000040));
+    __m128i t2 = _mm_and_si128(s, _mm_set1_epi32(0x003F03F0));
+    __m128i t3 = _mm_mullo_epi16(t2, _mm_set1_epi32(0x01000010));
+    __m128i values = _mm_or_si128(t1, t3);
+    // 0-51 to 0, 52-61 to 1-10, 62 to 11, 63 to 12; then 0-25 to 13.
+    __m128i range = _mm_subs_epu8(values, _mm_set1_epi8(51));
+    __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), values);
+    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi8(values, _mm_shuffle_epi8(offsets, range)));
+  }
+}
+
 }  // namespace
 
 size_t decode_symbol_blocks(const unsigned char* in, size_t n, unsigned char* out) {
@@ -54,10 +83,18 @@ size_t decode_symbol_blocks(const unsigned char* in, size_t n, unsigned char* ou
   return decode_blocks_ssse3(in, n, out);
 }
 
+size_t encode_symbol_blocks(const unsigned char* in, size_t blocks, char* out) {
+  if (!__builtin_cpu_supports("ssse3")) return 0;
+  encode_blocks_ssse3(in, blocks, out);
+  return blocks;
+}
+
 #else
 
 size_t decode_symbol_blocks(const unsigned char*, size_t, unsigned char*) {
   return 0;
 }
+
+size_t encode_symbol_blocks(const unsigned char*, size_t, char*) { return 0; }
 
 #endif
