@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Help_Dialog.H>
@@ -16,13 +19,18 @@ int main(int argc, char** argv) {
   }
   Fl::background(192, 192, 192);
   const char* file = argv[1];
-  if (access(file, R_OK) != 0) {
+  std::ifstream in(file, std::ios::binary);
+  if (access(file, R_OK) != 0 || !in) {
     fl_message_title("Help");
     fl_alert("Cannot find the help file %s.", file);
     return 1;
   }
+  // The text is given to the view as it is: loading it by name would take a
+  // "#" in the path for an anchor. Its links lead within the text.
+  std::ostringstream text;
+  text << in.rdbuf();
   Fl_Help_Dialog help;
-  help.load(file);
+  help.value(text.str().c_str());
   help.show();
   return Fl::run();
 }

@@ -113,6 +113,34 @@ class MainWindow : public Fl_Window {
   bool painting_ = false;
 };
 
+// A single-line edit field that holds at most as many bytes as its limit:
+// the window's buffers count bytes, and a character may take several. An
+// edit that would go past the limit is refused, as typing past it is.
+class EditField : public Fl_Input {
+ public:
+  EditField(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+  void set_byte_limit(int limit) {
+    byte_limit_ = limit;
+    maximum_size(limit);
+  }
+
+ protected:
+  int handle(int event) override {
+    if (byte_limit_ < 0) return Fl_Input::handle(event);
+    std::string before = value();
+    int cursor = position(), other = mark();
+    int handled = Fl_Input::handle(event);
+    if (size() > byte_limit_) {
+      value(before.c_str());
+      position(cursor, other);
+    }
+    return handled;
+  }
+
+ private:
+  int byte_limit_ = -1;
+};
+
 void OnClick(Fl_Widget*, void* data) {
   HWND button = static_cast<HWND>(data);
   SendMessage(button->parent, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
@@ -167,7 +195,7 @@ class Desktop : public WindowSystem {
       widget = b;
     } else {
       Fl_Input* input =
-          new Fl_Input(window->x, window->y, window->width, window->height);
+          new EditField(window->x, window->y, window->width, window->height);
       input->box(FL_BORDER_BOX);
       input->color(FL_WHITE);
       input->textfont(kSystemFont);
@@ -225,8 +253,8 @@ class Desktop : public WindowSystem {
   }
 
   void LimitText(HWND window, int limit) override {
-    if (Fl_Input* input = static_cast<Fl_Input*>(window->native))
-      input->maximum_size(limit);
+    if (EditField* input = static_cast<EditField*>(window->native))
+      input->set_byte_limit(limit);
   }
 
   int RunLoop() override {

@@ -36,12 +36,14 @@ int TFileDialog::Execute() {
   if (chosen.empty() || chosen[0] != '/' || slash == std::string::npos ||
       slash + 1 == chosen.size())
     return IDCANCEL;
+  // The whole path when it fits the buffer, else the name alone, which the
+  // directory made current below still finds; a name that does not fit
+  // either could name no file, so nothing is chosen.
+  std::string shown = chosen;
+  if (shown.size() > static_cast<size_t>(MAXPATH - 1)) shown = chosen.substr(slash + 1);
+  if (shown.size() > static_cast<size_t>(MAXPATH - 1)) return IDCANCEL;
   std::string dir = slash == 0 ? "/" : chosen.substr(0, slash);
   if (chdir(dir.c_str()) != 0) return IDCANCEL;
-
-  std::string shown = chosen;
-  if (shown.size() > static_cast<size_t>(MAXPATH - 1))
-    shown = chosen.substr(slash + 1, MAXPATH - 1);
   std::memcpy(FilePath, shown.c_str(), shown.size() + 1);
   return IDOK;
 }

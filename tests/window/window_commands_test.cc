@@ -151,6 +151,19 @@ TEST_F(CommandsTest, BrowsedPathTooLongForTheFieldGivesTheNameAlone) {
   EXPECT_TRUE(Exists(dir + "/Far.Away.b64"));
 }
 
+TEST_F(CommandsTest, BrowsedNameTooLongForTheFieldChoosesNothing) {
+  // No text the field can hold names this file: field and directory stay.
+  const std::string name = std::string(100, 'F') + ".txt";
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  WriteFile("sub/" + name, "x");
+  TypeIntoField("typed");
+  const std::string cwd = Cwd();
+  screen_.AnswerFileDialog(IDOK, dir_ + "/sub/" + name);
+  Click(ID_BUTTON4);
+  EXPECT_EQ("typed", Field());
+  EXPECT_EQ(cwd, Cwd());
+}
+
 TEST_F(CommandsTest, BrowseFitsPathsUpTo79CharactersWhole) {
   // The directory is padded so that the whole path has each length.
   for (size_t length : {78u, 79u, 80u}) {
