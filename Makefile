@@ -22,7 +22,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@if [ -n "$$DISPLAY" ]; then exec $(BUILD)/tarvik; fi; \
 	echo "make run: there is no X display (DISPLAY is not set), so the window cannot open." >&2; \
-	echo "Run it on a desktop, over 'ssh -X', or under Xvfb: xvfb-run $(BUILD)/tarvik" >&2; \
+	echo "Run it on a desktop, over 'ssh -X', or on a virtual display: Xvfb :9 & DISPLAY=:9 $(BUILD)/tarvik" >&2; \
 	echo "Without a display, use tarvik-cli:" >&2; \
 	$(BUILD)/tarvik-cli --help
 
