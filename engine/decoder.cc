@@ -25,22 +25,6 @@ struct SymbolTable {
 };
 constexpr SymbolTable kSymbols;
 
-// For whole groups of four symbols: each symbol's value already shifted to its
-// place in the group's 24 bits, and bit 31 set for every byte that is no
-// symbol, so that one OR of four entries tells whether the group is whole.
-struct GroupTable {
-  uint32_t at[4][256];
-  constexpr GroupTable() : at() {
-    for (int k = 0; k < 4; ++k)
-      for (int c = 0; c < 256; ++c) at[k][c] = 0x80000000u;
-    for (int i = 0; i < 64; ++i)
-      for (int k = 0; k < 4; ++k)
-        at[k][static_cast<unsigned char>(kAlphabet[i])] =
-            static_cast<uint32_t>(i) << (18 - 6 * k);
-  }
-};
-constexpr GroupTable kGroups;
-
 // The C locale's white space, as "%s" of sscanf skips and stops at it.
 bool is_space(char ch) {
   return ch == ' ' || (ch >= '\t' && ch <= '\r');
@@ -71,8 +55,7 @@ void decode_line(Conversion& c, size_t length) {
       uint32_t g = 0;
       const unsigned char* from = p;
       while (end - p >= 4) {
-        uint32_t next = kGroups.at[0][p[0]] | kGroups.at[1][p[1]] |
-                        kGroups.at[2][p[2]] | kGroups.at[3][p[3]];
+        uint32_t next = kGroups.Group(p);
         if (next & 0x80000000u) break;
         g = next;
         out[n] = static_cast<unsigned char>(g >> 16);
@@ -103,44 +86,40 @@ void decode_line(Conversion& c, size_t length) {
 
 // Decodes, straight from the input's buffer, the data lines that follow as
 // long as each lies whole in the buffer, holds nothing but whole groups of
-// symbols before its LF, and does not end the section. Any other line is left
-// to be read and decoded as usual.
+// symbols before its line end (LF or CR LF: the buffer may still hold the
+// CRs that the input's mode "r" drops) and does not end the section. Any
+// other line is left to be read and decoded as usual.
 void decode_whole_lines(Conversion& c) {
   if (c.shift != 0 || c.piece_open) return;
+  // The longest line that one read of c.buf takes whole: 78 symbols and its
+  // LF, with a CR before that.
+  const size_t kMaxSymbols = sizeof c.buf - 2;
   size_t n;
-  const unsigned char* start = c.fin->Buffered(&n);
+  const unsigned char* start = c.fin->Unread(&n);
   const unsigned char* p = start;
   const unsigned char* end = start + n;
-  size_t len = 0;  // of the line before: most lines are as long as the last
   while (p < end) {
-    // A line of symbols holds no LF, so one at the expected place ends it.
-    const unsigned char* lf = p + len;
-    if (len == 0 || lf >= end || *lf != '\n') {
-      lf = static_cast<const unsigned char*>(
-          std::memchr(p, '\n', std::min<size_t>(end - p, sizeof c.buf - 1)));
-      if (!lf) break;
-    }
-    len = lf - p;
+    // The next line's length, then a run of lines of that length.
+    const unsigned char* lf = static_cast<const unsigned char*>(
+        std::memchr(p, '\n', std::min<size_t>(end - p, kMaxSymbols + 2)));
+    if (!lf) break;
+    size_t stride = lf - p + 1;
+    size_t symbols = stride > 1 && lf[-1] == '\r' ? stride - 2 : stride - 1;
     // An empty line ends the section; a line of symbols cannot begin with a
     // byte that does.
-    if (len == 0 || len % 4 != 0) break;
-    unsigned char* out = c.fout->Reserve(len / 4 * 3 + 4);
+    if (symbols == 0 || symbols % 4 != 0 || symbols > kMaxSymbols) break;
+    size_t bytes = symbols / 4 * 3;
+    unsigned char* out = c.fout->Reserve(bytes + kDecodeSlack);
     if (!out) break;
-    size_t simd = decode_symbol_blocks(p, len, out);
-    uint32_t bad = 0;
-    unsigned char* o = out + simd / 4 * 3;
-    for (const unsigned char* q = p + simd; q < lf; q += 4, o += 3) {
-      uint32_t g = kGroups.at[0][q[0]] | kGroups.at[1][q[1]] |
-                   kGroups.at[2][q[2]] | kGroups.at[3][q[3]];
-      bad |= g;
-      o[0] = static_cast<unsigned char>(g >> 16);
-      o[1] = static_cast<unsigned char>(g >> 8);
-      o[2] = static_cast<unsigned char>(g);
-    }
-    if (bad & 0x80000000u) break;  // nothing committed: the line goes the usual way
-    c.fout->Commit(len / 4 * 3);
-    c.accum = (o[-3] << 16) | (o[-2] << 8) | o[-1];
-    p = lf + 1;
+    size_t lines = std::min((end - p) / stride,
+                            (c.fout->Room() - kDecodeSlack) / bytes);
+    size_t done = decode_lines(p, symbols, stride, lines, out);
+    // Nothing committed of a line that stopped it: that goes the usual way.
+    if (done == 0) break;
+    c.fout->Commit(done * bytes);
+    const unsigned char* last = out + done * bytes;
+    c.accum = (last[-3] << 16) | (last[-2] << 8) | last[-1];
+    p += done * stride;
   }
   c.fin->Skip(p - start);
 }

@@ -1,4 +1,5 @@
 // The Base64 encoder: the header lines and the body, 60 symbols to a line.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/alphabet.h"
@@ -13,6 +14,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 const int kLineSymbols = 60;
 const size_t kLineBytes = 45;
+const size_t kLineText = kLineSymbols + 2;  // with its CR LF, as "w" writes it
 
 // Writes the c.index symbols in c.buf followed by a line end.
 void end_line(Conversion& c) {
@@ -45,17 +47,11 @@ struct PairTable {
 };
 constexpr PairTable kPairs;
 
-// Encodes 45 bytes at `in` as one whole line of 60 symbols and its line end
-// into `out`; returns the end of what it wrote.
-char* whole_line(const unsigned char* in, char* out) {
-  // Three blocks of 12 bytes with vector instructions, whose 16-byte loads
-  // stay within the line; or two groups at a time from one 8-byte load, as
-  // long as it stays within the line. Then the groups left one by one.
+// Encodes 45 bytes at `in` as one whole line of 60 symbols and its CR LF
+// into `out`, two groups at a time from one 8-byte load as long as it stays
+// within the line, then the groups left one by one.
+void whole_line(const unsigned char* in, char* out) {
   size_t i = 0;
-  if (encode_symbol_blocks(in, 3, out) == 3) {
-    i = 36;
-    out += 48;
-  }
   for (; i + 8 <= kLineBytes; i += 6) {
     uint64_t w;
     std::memcpy(&w, in + i, 8);
@@ -72,8 +68,23 @@ char* whole_line(const unsigned char* in, char* out) {
     std::memcpy(out + 2, kPairs.pair[g & 4095], 2);
     out += 4;
   }
-  *out++ = '\n';
-  return out;
+  out[0] = '\r';
+  out[1] = '\n';
+}
+
+// Encodes as many whole lines from `*p` as there are before `end` and as fit
+// into c.fout's buffer, straight into it. False once c.fout has failed.
+bool whole_lines(Conversion& c, const unsigned char** p, const unsigned char* end) {
+  char* out = reinterpret_cast<char*>(c.fout->Reserve(kLineText));
+  if (!out) return false;
+  size_t lines = std::min(static_cast<size_t>(end - *p) / kLineBytes,
+                          c.fout->Room() / kLineText);
+  if (encode_lines(*p, lines, out) == 0)
+    for (size_t i = 0; i < lines; ++i)
+      whole_line(*p + i * kLineBytes, out + i * kLineText);
+  c.fout->Commit(lines * kLineText);
+  *p += lines * kLineBytes;
+  return true;
 }
 
 }  // namespace
@@ -84,10 +95,8 @@ void encode_pass(Conversion& c) {
       "Content-transfer-encoding: base64\n\n",
       header_name(c.fileName).c_str());
 
-  // Whole lines go out in batches; the bytes of a group that a block of the
-  // input splits wait in `group`.
-  const size_t kBatchLines = 512;
-  char batch[kBatchLines * (kLineSymbols + 1)];
+  // Whole lines go straight into the output's buffer; the bytes of a group
+  // that a block of the input splits wait in `group`.
   unsigned char group[3];
   int grouped = 0;
   c.index = 0;
@@ -105,15 +114,9 @@ void encode_pass(Conversion& c) {
     }
     while (end - p >= 3) {
       if (c.index == 0 && static_cast<size_t>(end - p) >= kLineBytes) {
-        char* out = batch;
-        size_t lines = 0;
-        while (static_cast<size_t>(end - p) >= kLineBytes && lines < kBatchLines) {
-          out = whole_line(p, out);
-          p += kLineBytes;
-          ++lines;
-        }
-        c.fout->Write(batch, out - batch);
-        continue;
+        if (whole_lines(c, &p, end)) continue;
+        p = end;  // the output failed: the rest is never written
+        break;
       }
       append_group(c, p);
       p += 3;

@@ -32,7 +32,11 @@ size_t drop_cr(unsigned char* p, size_t n) {
 }  // namespace
 
 Stream::Stream(File* file, Mode mode)
-    : file_(file), mode_(mode), buffer_(new unsigned char[kBlock]) {}
+    : file_(file),
+      mode_(mode),
+      buffer_(new unsigned char[mode == READ_TEXT || mode == READ_BINARY
+                                    ? kBlock
+                                    : kWriteBlock]) {}
 
 Stream::~Stream() {
   if (file_) Close();
@@ -41,34 +45,41 @@ Stream::~Stream() {
 bool Stream::Fill() {
   pos_ = 0;
   limit_ = 0;
-  while (!ended_ && !error_) {
-    long got = file_->Read(buffer_.get(), kBlock);
-    if (got < 0) {
-      error_ = true;
-      break;
-    }
-    if (got == 0) {
-      ended_ = true;
-      break;
-    }
-    size_t n = static_cast<size_t>(got);
-    if (mode_ == READ_TEXT) {
-      if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
-        n = static_cast<unsigned char*>(z) - buffer_.get();
-        ended_ = true;
-      }
-      n = drop_cr(buffer_.get(), n);
-    }
-    if (n > 0) {
-      limit_ = n;
-      return true;
-    }
+  if (ended_ || error_) return false;
+  long got = file_->Read(buffer_.get(), kBlock);
+  if (got < 0) {
+    error_ = true;
+    return false;
   }
-  return false;
+  if (got == 0) {
+    ended_ = true;
+    return false;
+  }
+  size_t n = static_cast<size_t>(got);
+  if (mode_ == READ_TEXT) {
+    if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
+      n = static_cast<unsigned char*>(z) - buffer_.get();
+      ended_ = true;
+    }
+    has_cr_ = true;
+  }
+  limit_ = n;
+  return n > 0;
+}
+
+bool Stream::Ready() {
+  for (;;) {
+    if (has_cr_) {
+      limit_ = pos_ + drop_cr(buffer_.get() + pos_, limit_ - pos_);
+      has_cr_ = false;
+    }
+    if (pos_ < limit_) return true;
+    if (!Fill()) return false;
+  }
 }
 
 int Stream::Getc() {
-  if (pos_ == limit_ && !Fill()) {
+  if (!Ready()) {
     if (!error_) eof_ = true;
     return -1;
   }
@@ -78,16 +89,28 @@ int Stream::Getc() {
 char* Stream::Gets(char* buf, int n, size_t* length) {
   size_t room = n > 1 ? static_cast<size_t>(n - 1) : 0;
   size_t copied = 0;
-  while (copied < room) {
+  bool lf = false;
+  while (copied < room && !lf) {
     if (pos_ == limit_ && !Fill()) break;
+    if (has_cr_) {
+      // The CRs are left out as the bytes are copied, so that the rest of
+      // the buffer keeps them for a reader that takes them as absent.
+      while (pos_ < limit_ && copied < room && !lf) {
+        unsigned char ch = buffer_[pos_++];
+        if (ch == '\r') continue;
+        buf[copied++] = static_cast<char>(ch);
+        lf = ch == '\n';
+      }
+      continue;
+    }
     size_t avail = std::min(limit_ - pos_, room - copied);
     const unsigned char* from = buffer_.get() + pos_;
-    const void* lf = std::memchr(from, '\n', avail);
-    size_t take = lf ? static_cast<const unsigned char*>(lf) - from + 1 : avail;
+    const void* at = std::memchr(from, '\n', avail);
+    size_t take = at ? static_cast<const unsigned char*>(at) - from + 1 : avail;
     std::memcpy(buf + copied, from, take);
     pos_ += take;
     copied += take;
-    if (lf) break;
+    lf = at != nullptr;
   }
   if (copied == 0 && room > 0) {
     if (!error_) eof_ = true;
@@ -99,7 +122,7 @@ char* Stream::Gets(char* buf, int n, size_t* length) {
 }
 
 const unsigned char* Stream::Peek(size_t* n) {
-  if (pos_ == limit_ && !Fill()) {
+  if (!Ready()) {
     if (!error_) eof_ = true;
     *n = 0;
     return nullptr;
@@ -126,23 +149,23 @@ int Stream::Flush() {
   return error_ ? -1 : 0;
 }
 
-unsigned char* Stream::Reserve(size_t n) {
-  if (kBlock - limit_ < n) Flush();
+unsigned char* Stream::ReserveAfterFlush(size_t n) {
+  if (kWriteBlock - limit_ < n) Flush();
   return error_ ? nullptr : buffer_.get() + limit_;
 }
 
 int Stream::Putc(int c) {
   if (mode_ == WRITE_TEXT && c == '\n') return Write("\n", 1);
   if (error_) return -1;
-  if (limit_ == kBlock && Flush() != 0) return -1;
+  if (limit_ == kWriteBlock && Flush() != 0) return -1;
   buffer_[limit_++] = static_cast<unsigned char>(c);
   return 0;
 }
 
 void Stream::Append(const char* in, size_t n) {
   while (n > 0 && !error_) {
-    if (limit_ == kBlock && Flush() != 0) break;
-    size_t take = std::min(n, kBlock - limit_);
+    if (limit_ == kWriteBlock && Flush() != 0) break;
+    size_t take = std::min(n, kWriteBlock - limit_);
     std::memcpy(buffer_.get() + limit_, in, take);
     limit_ += take;
     in += take;
@@ -162,7 +185,7 @@ int Stream::Write(const void* p, size_t n) {
     size_t run = lf ? lf - in : n;
     Append(in, run);
     if (!lf || error_) break;
-    if (kBlock - limit_ < 2 && Flush() != 0) break;
+    if (kWriteBlock - limit_ < 2 && Flush() != 0) break;
     buffer_[limit_++] = '\r';
     buffer_[limit_++] = '\n';
     in += run + 1;

@@ -3,8 +3,10 @@
 //   "r"   reads text: every CR is dropped, a Ctrl-Z byte ends the input;
 //   "w"   writes text: every LF reaches the file as CR LF;
 //   "rb"  and "wb" pass bytes unchanged.
-// The end-of-file indicator is set only by a read that finds no more data; an
-// error indicator is kept apart from it. StreamTable knows every stream that
+// In mode "r" the Ctrl-Z cut is made as a block is read, the CRs are dropped
+// only when a read needs them gone, so a reader that takes CRs as absent can
+// work on the block as it came (Unread). The end-of-file indicator is set only
+// by a read that finds no more data; an error indicator is kept apart from it. StreamTable knows every stream that
 // the program opened, so that CloseAll closes exactly those.
 #ifndef TARVIK_ENGINE_STREAM_H_
 #define TARVIK_ENGINE_STREAM_H_
@@ -19,8 +21,10 @@ class Stream {
  public:
   enum Mode { READ_TEXT, READ_BINARY, WRITE_TEXT, WRITE_BINARY };
 
-  // Size of the block in which a stream reads or writes its file.
+  // Size of the block in which a stream reads its file, and of the buffer
+  // in which it gathers what it writes.
   static const size_t kBlock = 64 * 1024;
+  static const size_t kWriteBlock = 256 * 1024;
 
   // Takes ownership of `file`.
   Stream(File* file, Mode mode);
@@ -46,11 +50,12 @@ class Stream {
   // their number in `*n`, reading the next block when none are left; nullptr
   // when there are none, with the end-of-file or error indicator set.
   const unsigned char* Peek(size_t* n);
-  // Marks the first `n` bytes that Peek or Buffered returned as read.
+  // Marks the first `n` bytes that Peek or Unread returned as read.
   void Skip(size_t n) { pos_ += n; }
   // The bytes that are buffered and not yet read, without reading any more;
-  // `*n` may be 0.
-  const unsigned char* Buffered(size_t* n) const {
+  // `*n` may be 0. In mode "r" they may still hold CRs: the caller takes
+  // each as absent, and counts it in what it hands to Skip.
+  const unsigned char* Unread(size_t* n) const {
     *n = limit_ - pos_;
     return buffer_.get() + pos_;
   }
@@ -63,17 +68,29 @@ class Stream {
   int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes out what is buffered.
   int Flush();
-  // Mode "wb": room for `n` bytes (at most kBlock) to be written in place,
-  // then handed to Commit; nullptr once the error indicator is set.
-  unsigned char* Reserve(size_t n);
+  // Room for `n` bytes (at most kWriteBlock) to be written in place, then
+  // handed to Commit; nullptr once the error indicator is set. They reach the
+  // file as they are, in mode "w" too: the caller writes CR LF itself.
+  unsigned char* Reserve(size_t n) {
+    if (kWriteBlock - limit_ < n || error_) return ReserveAfterFlush(n);
+    return buffer_.get() + limit_;
+  }
   void Commit(size_t n) { limit_ += n; }
+  // How many bytes Reserve can give without writing out what is buffered.
+  size_t Room() const { return kWriteBlock - limit_; }
 
   // Writes out what is buffered and closes the file. Returns 0, or -1 when
   // the stream had an error or the flush or the close failed.
   int Close();
 
  private:
+  // Reads the next block into the buffer, in mode "r" up to a Ctrl-Z and
+  // with its CRs still in it. False when there was nothing more to read.
   bool Fill();
+  // Makes at least one byte, without CRs, ready to be read; false when there
+  // is none left.
+  bool Ready();
+  unsigned char* ReserveAfterFlush(size_t n);
   // Copies `n` bytes into the buffer as they are, writing it out when full.
   void Append(const char* p, size_t n);
   void Drain(const char* p, size_t n);
@@ -85,6 +102,7 @@ class Stream {
   size_t limit_ = 0;  // end of the buffered bytes (reading) or of the bytes
                       // waiting to be written (writing)
   bool ended_ = false;  // the file has no more bytes to give
+  bool has_cr_ = false;  // mode "r": the CRs among the unread bytes are still there
   bool eof_ = false;
   bool error_ = false;
 };

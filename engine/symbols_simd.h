@@ -1,21 +1,37 @@
-// Base64 symbols turned into bytes, and bytes into symbols, sixteen symbols at
-// a time with the processor's vector instructions, where it has them (SSSE3
-// on x86-64).
+// Base64 symbols turned into bytes, and bytes into lines of symbols, many at
+// a time with the processor's vector instructions where it has them (AVX2,
+// else SSSE3, on x86-64), one group at a time elsewhere.
 #ifndef TARVIK_ENGINE_SYMBOLS_SIMD_H_
 #define TARVIK_ENGINE_SYMBOLS_SIMD_H_
 
 #include <cstddef>
 
-// Decodes whole blocks of 16 symbols from `in` (at most `n` symbols) into 12
-// bytes each at `out`, which must have room for 4 bytes more than it gets.
-// Stops before the first block that holds a byte that is no symbol. Returns
-// the number of symbols decoded: a multiple of 16; 0 where the processor
-// lacks the instructions.
-size_t decode_symbol_blocks(const unsigned char* in, size_t n, unsigned char* out);
+// The instruction sets that the functions below can use. kBest: the best
+// one that the processor has; tests ask for the others by name.
+enum class Vector { kNone, kSsse3, kAvx2, kBest };
 
-// Encodes `blocks` blocks of 12 bytes from `in` into 16 symbols each at
-// `out`; 16 bytes must be readable at the start of every block. Returns
-// `blocks`, or 0 where the processor lacks the instructions.
-size_t encode_symbol_blocks(const unsigned char* in, size_t blocks, char* out);
+// Whether the processor has the instructions of `v`.
+bool has_vector(Vector v);
+
+// Room that decode_lines may write beyond the bytes it decodes.
+const size_t kDecodeSlack = 8;
+
+// Decodes up to `lines` lines at `in`, `stride` bytes apart, each of `n`
+// symbols (a multiple of four) and a line end that fills the rest of its
+// stride: LF (stride n + 1) or CR LF (n + 2). Line i's n / 4 * 3 bytes go to
+// out + i * (n / 4 * 3); `out` must have room for kDecodeSlack bytes more
+// than all of them. Stops before the first line that holds a byte that is no
+// Base64 symbol or lacks that line end, and returns the number of lines
+// decoded; what it wrote beyond their bytes is anything. `v` must be one that
+// the processor has.
+size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
+                    size_t lines, unsigned char* out, Vector v = Vector::kBest);
+
+// Encodes `lines` lines of 45 bytes from `in` into 60 symbols and a CR LF
+// each, 62 bytes a line at `out`. Returns `lines`, or 0 (having written
+// nothing) with Vector::kNone or where the processor has no vector
+// instructions.
+size_t encode_lines(const unsigned char* in, size_t lines, char* out,
+                    Vector v = Vector::kBest);
 
 #endif  // TARVIK_ENGINE_SYMBOLS_SIMD_H_
