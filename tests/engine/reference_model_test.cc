@@ -1,7 +1,7 @@
 // The engine against the reference models on many random inputs: encoded
 // files of random bytes, and sections of random lines (lengths around the
-// 79-character pieces, CR LF and LF, stray bytes, "=" in odd places, a last
-// line without a line end).
+// 79-character pieces, runs of one length, LF, CR LF and stray CRs, stray
+// bytes, "=" in odd places, a last line without a line end).
 #include <random>
 #include <string>
 
@@ -43,29 +43,43 @@ TEST_F(ReferenceModelTest, DecoderOnRandomSections) {
   for (int round = 0; round < 400; ++round) {
     std::string body;  // as the decoder sees it
     std::string file = kHeader;
-    int lines = 1 + Pick(round % 4 == 0 ? 2000 : 40);
+    // Some long sections without strays, "=" or empty lines, which run on
+    // across the input's blocks.
+    bool clean = round % 8 == 0;
+    int lines = 1 + Pick(clean ? 5000 : round % 4 == 0 ? 2000 : 40);
+    size_t len = 0;
     for (int l = 0; l < lines; ++l) {
       int kind = Pick(100);
-      size_t len;
-      if (kind < 15)
-        len = 79 * (1 + Pick(2));
-      else if (kind < 20)
-        len = 78 + Pick(3);
-      else if (kind < 22)
-        len = 0;
-      else
-        len = 1 + Pick(kind < 60 ? 76 : 200);
+      // Runs of lines of one length, as encoders write them, mostly of whole
+      // groups.
+      if (l == 0 || len == 0 || Pick(4) == 0) {
+        if (kind < 15)
+          len = 79 * (1 + Pick(2));
+        else if (kind < 20)
+          len = 78 + Pick(3);
+        else if (kind < 22)
+          len = clean ? 60 : 0;
+        else if (kind < 60)
+          len = 4 * (1 + Pick(19));
+        else
+          len = 1 + Pick(kind < 80 ? 76 : 200);
+      }
       std::string line;
       for (size_t k = 0; k < len; ++k) line += symbols[Pick(symbols.size())];
       // A stray byte or padding somewhere, now and then.
-      if (len > 0 && Pick(lines > 100 ? 400 : 12) == 0)
+      if (!clean && len > 0 && Pick(lines > 100 ? 400 : 12) == 0)
         line[Pick(len)] = strays[Pick(strays.size())];
-      if (len > 1 && Pick(lines > 100 ? 400 : 15) == 0)
+      if (!clean && len > 1 && Pick(lines > 100 ? 400 : 15) == 0)
         line.replace(len - 1 - Pick(2), std::string::npos, len > 2 ? "==" : "=");
       bool last = l == lines - 1;
       bool ends = !last || Pick(2) == 0;
       body += line + (ends ? "\n" : "");
-      file += line + (ends ? (Pick(3) == 0 ? "\n" : "\r\n") : "");
+      // Mode "r" drops every CR: those of the line ends, and a stray one now
+      // and then.
+      if (len > 0 && Pick(lines > 100 ? 400 : 20) == 0)
+        line.insert(Pick(len + 1), "\r");
+      int eol = Pick(12);
+      file += line + (ends ? (eol < 4 ? "\n" : eol < 11 ? "\r\n" : "\r\r\n") : "");
     }
     ModelResult expected = ReferenceDecode(body);
 

@@ -69,6 +69,55 @@ TEST_F(StreamTest, CrDroppedAcrossBlockBoundaries) {
   for (char c : bytes)
     if (c != '\r') expected += c;
   EXPECT_EQ(expected, ReadAll("in", "r"));
+
+  // Gets, which leaves the CRs out as it copies, in pieces of 7 bytes.
+  Stream* s = table_.Open("in", "r");
+  ASSERT_TRUE(s);
+  std::string got;
+  char buf[8];
+  size_t n;
+  while (s->Gets(buf, sizeof buf, &n)) got.append(buf, n);
+  EXPECT_EQ(expected, got);
+}
+
+TEST_F(StreamTest, TextReadShowsItsUnreadBytesWithTheirCrs) {
+  WriteFile("in", "ab\r\ncd\r\r\nef\r\ng\rh\r\n");
+  Stream* s = table_.Open("in", "r");
+  ASSERT_TRUE(s);
+  char buf[80];
+  ASSERT_TRUE(s->Gets(buf, sizeof buf));
+  EXPECT_STREQ("ab\n", buf);
+  size_t n;
+  const unsigned char* p = s->Unread(&n);
+  EXPECT_EQ("cd\r\r\nef\r\ng\rh\r\n", std::string(reinterpret_cast<const char*>(p), n));
+  s->Skip(5);
+  ASSERT_TRUE(s->Gets(buf, sizeof buf));
+  EXPECT_STREQ("ef\n", buf);
+  // Getc drops the CRs of what is left, which Unread then shows without.
+  EXPECT_EQ('g', s->Getc());
+  p = s->Unread(&n);
+  EXPECT_EQ("h\n", std::string(reinterpret_cast<const char*>(p), n));
+}
+
+TEST_F(StreamTest, ReservedBytesReachTheFileAsTheyAre) {
+  for (const char* mode : {"w", "wb"}) {
+    Stream* s = table_.Open("out", mode);
+    ASSERT_TRUE(s);
+    s->Write("a\n", 2);
+    unsigned char* p = s->Reserve(4);
+    ASSERT_TRUE(p);
+    std::memcpy(p, "b\r\nc", 4);
+    s->Commit(4);
+    EXPECT_EQ(Stream::kWriteBlock - (std::strcmp(mode, "w") == 0 ? 7 : 6), s->Room());
+    // A reservation that does not fit writes out what is buffered first.
+    p = s->Reserve(Stream::kWriteBlock);
+    ASSERT_TRUE(p);
+    std::memset(p, '\n', Stream::kWriteBlock);
+    s->Commit(Stream::kWriteBlock);
+    EXPECT_EQ(0, table_.Close(s));
+    std::string head = std::strcmp(mode, "w") == 0 ? "a\r\nb\r\nc" : "a\nb\r\nc";
+    EXPECT_EQ(head + std::string(Stream::kWriteBlock, '\n'), ReadFile("out")) << mode;
+  }
 }
 
 TEST_F(StreamTest, EndOfFileSetOnlyByAReadThatFindsNothing) {
@@ -140,7 +189,7 @@ TEST_F(StreamTest, FailedWritesAreReportedByClose) {
 
 TEST_F(StreamTest, LargeWritesArriveWhole) {
   std::string bytes;
-  for (size_t i = 0; bytes.size() < 2 * Stream::kBlock + 7; ++i)
+  for (size_t i = 0; bytes.size() < 2 * Stream::kWriteBlock + 7; ++i)
     bytes += static_cast<char>(i * 7 + i / 256);
   Stream* s = table_.Open("out", "w");
   ASSERT_TRUE(s);
