@@ -92,24 +92,16 @@ char* Stream::Gets(char* buf, int n, size_t* length) {
   bool lf = false;
   while (copied < room && !lf) {
     if (pos_ == limit_ && !Fill()) break;
-    if (has_cr_) {
-      // The CRs are left out as the bytes are copied, so that the rest of
-      // the buffer keeps them for a reader that takes them as absent.
-      while (pos_ < limit_ && copied < room && !lf) {
-        unsigned char ch = buffer_[pos_++];
-        if (ch == '\r') continue;
-        buf[copied++] = static_cast<char>(ch);
-        lf = ch == '\n';
-      }
-      continue;
-    }
     size_t avail = std::min(limit_ - pos_, room - copied);
     const unsigned char* from = buffer_.get() + pos_;
     const void* at = std::memchr(from, '\n', avail);
     size_t take = at ? static_cast<const unsigned char*>(at) - from + 1 : avail;
     std::memcpy(buf + copied, from, take);
     pos_ += take;
-    copied += take;
+    // The CRs are left out of the copy, so that the rest of the buffer keeps
+    // them for a reader that takes them as absent.
+    copied += has_cr_ ? drop_cr(reinterpret_cast<unsigned char*>(buf) + copied, take)
+                      : take;
     lf = at != nullptr;
   }
   if (copied == 0 && room > 0) {
