@@ -96,13 +96,22 @@ char* Stream::Gets(char* buf, int n, size_t* length) {
     const unsigned char* from = buffer_.get() + pos_;
     const void* at = std::memchr(from, '\n', avail);
     size_t take = at ? static_cast<const unsigned char*>(at) - from + 1 : avail;
-    std::memcpy(buf + copied, from, take);
     pos_ += take;
-    // The CRs are left out of the copy, so that the rest of the buffer keeps
-    // them for a reader that takes them as absent.
-    copied += has_cr_ ? drop_cr(reinterpret_cast<unsigned char*>(buf) + copied, take)
-                      : take;
     lf = at != nullptr;
+    if (!has_cr_) {
+      std::memcpy(buf + copied, from, take);
+      copied += take;
+      continue;
+    }
+    // The runs between the CRs, so that the rest of the buffer keeps its CRs
+    // for a reader that takes them as absent.
+    for (const unsigned char* end = from + take; from < end;) {
+      const void* cr = std::memchr(from, '\r', end - from);
+      size_t run = (cr ? static_cast<const unsigned char*>(cr) : end) - from;
+      std::memcpy(buf + copied, from, run);
+      copied += run;
+      from += run + 1;
+    }
   }
   if (copied == 0 && room > 0) {
     if (!error_) eof_ = true;
@@ -142,6 +151,7 @@ int Stream::Flush() {
 }
 
 unsigned char* Stream::ReserveAfterFlush(size_t n) {
+  if (n > kWriteBlock) error_ = true;
   if (kWriteBlock - limit_ < n) Flush();
   return error_ ? nullptr : buffer_.get() + limit_;
 }

@@ -69,7 +69,8 @@ class Stream {
   // Writes out what is buffered.
   int Flush();
   // Room for `n` bytes (at most kWriteBlock) to be written in place, then
-  // handed to Commit; nullptr once the error indicator is set. They reach the
+  // handed to Commit; nullptr once the error indicator is set, which a
+  // request for more than kWriteBlock sets. They reach the
   // file as they are, in mode "w" too: the caller writes CR LF itself.
   unsigned char* Reserve(size_t n) {
     if (kWriteBlock - limit_ < n || error_) return ReserveAfterFlush(n);

@@ -99,6 +99,27 @@ TEST_F(StreamTest, TextReadShowsItsUnreadBytesWithTheirCrs) {
   EXPECT_EQ("h\n", std::string(reinterpret_cast<const char*>(p), n));
 }
 
+TEST_F(StreamTest, GetsLeavesTheLineAloneWhenOnlyCrsAreLeft) {
+  WriteFile("in", "ab\n\r\r\r");
+  Stream* s = table_.Open("in", "r");
+  ASSERT_TRUE(s);
+  char buf[80];
+  ASSERT_TRUE(s->Gets(buf, sizeof buf));
+  EXPECT_STREQ("ab\n", buf);
+  EXPECT_EQ(nullptr, s->Gets(buf, sizeof buf));
+  EXPECT_TRUE(s->Eof());
+  EXPECT_STREQ("ab\n", buf);
+}
+
+TEST_F(StreamTest, ReservationLargerThanTheBufferIsAWriteError) {
+  Stream* s = table_.Open("out", "wb");
+  ASSERT_TRUE(s);
+  s->Putc('x');
+  EXPECT_EQ(nullptr, s->Reserve(Stream::kWriteBlock + 1));
+  EXPECT_TRUE(s->Error());
+  EXPECT_EQ(-1, table_.Close(s));
+}
+
 TEST_F(StreamTest, ReservedBytesReachTheFileAsTheyAre) {
   for (const char* mode : {"w", "wb"}) {
     Stream* s = table_.Open("out", mode);
