@@ -1,12 +1,14 @@
 # The two commands of the README: `make run` installs what is missing, builds
 # and opens Tarvik's window; `make test` installs what is missing, builds and runs every
 # test; `make bench` measures Tarvik against base64, mpack and munpack;
-# `make fuzz` runs the fuzzers. The build lives in build/.
+# `make fuzz` runs the fuzzers. The build lives in build/; the engine's tests
+# are also built with AddressSanitizer and UBSan in build-asan/.
 
 BUILD := build
+ASAN := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test test-asan bench fuzz clean
 
 all: build
 
@@ -26,8 +28,16 @@ run: build
 	echo "Without a display, use tarvik-cli:" >&2; \
 	$(BUILD)/tarvik-cli --help
 
-test: build
+test: build test-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The engine's tests built with AddressSanitizer and UBSan, so that a read or
+# a write past a buffer fails them even where it changes no result.
+test-asan: deps
+	cmake -S . -B $(ASAN) -G Ninja \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --build $(ASAN) -j $(JOBS) --target engine_test
+	$(ASAN)/tests/engine_test --gtest_brief=1
 
 bench: build
 	bench/run
@@ -38,4 +48,4 @@ fuzz: deps
 	fuzz/run -v $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN) build-fuzz

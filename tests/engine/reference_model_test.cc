@@ -18,6 +18,26 @@ class ReferenceModelTest : public ConversionTest {
  protected:
   std::mt19937 rng_{20261222};
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // Decodes `file` (in.txt) and compares the result, the messages and
+  // out.bin with the model's for `body`, the text as the decoder sees it.
+  void CheckDecode(const std::string& file, const std::string& body,
+                   const std::string& label) {
+    ModelResult expected = ReferenceDecode(body);
+    recording_.Clear();
+    WriteFile("in.txt", file);
+    unlink("out.bin");
+    EXPECT_EQ(expected.result, Decode("in.txt")) << label;
+    EXPECT_EQ(expected.messages, Messages()) << label;
+    ASSERT_EQ(expected.opened, Exists("out.bin")) << label;
+    if (expected.opened) {
+      std::string got = ReadFile("out.bin");
+      ASSERT_TRUE(expected.bytes == got)
+          << label << ": out.bin differs from the model's " << expected.bytes.size()
+          << " bytes; it has " << got.size();
+    }
+    window_.Streams().CloseAll();
+  }
 };
 
 TEST_F(ReferenceModelTest, EncoderOnRandomFiles) {
@@ -81,18 +101,38 @@ TEST_F(ReferenceModelTest, DecoderOnRandomSections) {
       int eol = Pick(12);
       file += line + (ends ? (eol < 4 ? "\n" : eol < 11 ? "\r\n" : "\r\r\n") : "");
     }
-    ModelResult expected = ReferenceDecode(body);
+    ASSERT_NO_FATAL_FAILURE(CheckDecode(file, body, "round " + std::to_string(round)));
+  }
+}
 
-    recording_.Clear();
-    WriteFile("in.txt", file);
-    unlink("out.bin");
-    EXPECT_EQ(expected.result, Decode("in.txt")) << "round " << round;
-    EXPECT_EQ(expected.messages, Messages()) << "round " << round;
-    ASSERT_EQ(expected.opened, Exists("out.bin")) << "round " << round;
-    if (expected.opened) {
-      ASSERT_EQ(expected.bytes, ReadFile("out.bin")) << "round " << round;
+TEST_F(ReferenceModelTest, DecoderAroundTheEdgeOfTheInputsBlocks) {
+  // Lines of one length, one of whose LFs falls a few bytes before, at or
+  // after the end of the input's first block; a header line of the right
+  // length (read in pieces when long, none of them a data line) puts it
+  // there.
+  const std::string symbols =
+      "ABDEFGHIJKLMNOPQRSTUVWXYZabdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string head(kHeader, sizeof kHeader - 3);  // without its empty line
+  for (const std::string eol : {"\n", "\r\n", "\r\r\n"}) {
+    for (size_t len : {60, 76, 78}) {
+      for (int d = -4; d <= 4; ++d) {
+        const size_t target = Stream::kBlock + d;  // where that LF goes
+        const size_t stride = len + eol.size();
+        std::string file = head + "X-Pad: \r\n\r\n";
+        file.insert(head.size() + 7, std::string((target + 1 - file.size()) % stride, '-'));
+        std::string body;
+        while (file.size() < target + 20 * stride) {
+          std::string line;
+          for (size_t k = 0; k < len; ++k) line += symbols[Pick(symbols.size())];
+          body += line + "\n";
+          file += line + eol;
+        }
+        ASSERT_EQ('\n', file[target]);
+        ASSERT_NO_FATAL_FAILURE(CheckDecode(
+            file, body, "eol " + std::to_string(eol.size()) + " len " +
+                            std::to_string(len) + " d " + std::to_string(d)));
+      }
     }
-    window_.Streams().CloseAll();
   }
 }
 
