@@ -110,6 +110,7 @@ char* Stream::Gets(char* buf, int n, size_t* length) {
       size_t run = (cr ? static_cast<const unsigned char*>(cr) : end) - from;
       std::memcpy(buf + copied, from, run);
       copied += run;
+      if (!cr) break;
       from += run + 1;
     }
   }

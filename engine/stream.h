@@ -6,8 +6,9 @@
 // In mode "r" the Ctrl-Z cut is made as a block is read, the CRs are dropped
 // only when a read needs them gone, so a reader that takes CRs as absent can
 // work on the block as it came (Unread). The end-of-file indicator is set only
-// by a read that finds no more data; an error indicator is kept apart from it. StreamTable knows every stream that
-// the program opened, so that CloseAll closes exactly those.
+// by a read that finds no more data; an error indicator is kept apart from
+// it. StreamTable knows every stream that the program opened, so that
+// CloseAll closes exactly those.
 #ifndef TARVIK_ENGINE_STREAM_H_
 #define TARVIK_ENGINE_STREAM_H_
 

@@ -42,9 +42,10 @@ size_t decode_lines_groups(const unsigned char* in, size_t n, size_t stride,
 
 namespace {
 
-// A byte is a symbol when the bits that its low nibble selects in kLutLo and
-// its high nibble in kLutHi share none. kLutRoll: what to add to a symbol to
-// get its value, by high nibble ("/" apart).
+// The 16 bytes of each table, repeated for each 16-byte lane. A byte is a
+// symbol when the bits that its low nibble selects in LUT_LO and its high
+// nibble in LUT_HI share none. LUT_ROLL: what to add to a symbol to get its
+// value, by high nibble ("/" apart).
 #define TARVIK_LUT_LO                                                        \
   0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,    \
       0x1B, 0x1B, 0x1B, 0x1A
