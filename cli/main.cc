@@ -1,12 +1,10 @@
 // tarvik-cli: the conversion engine from the command line. Each FILE is
 // converted as if typed into the window's field and its button clicked; each
-// message box becomes one line.
+// message becomes one line.
 #include <cstdio>
 #include <cstring>
 
-#include "engine/messages.h"
-#include "platform/console_backend.h"
-#include "shell/tarvik_window.h"
+#include "engine/convert.h"
 
 namespace {
 
@@ -23,23 +21,21 @@ const char kUsage[] =
     "Exit status: 0 success; 1 a conversion failed; 3 a file was written but\n"
     "may be short (a warning was shown); 2 a usage error.\n";
 
-// Passes every box and beep on, noting whether a warning was among them: a
-// box after which the conversion went on and may have written a short file.
-class WarningWatch : public MessageBackend {
+// Every report as the line "CAPTION: TEXT" on standard error, noting the
+// kinds that came.
+class LineReporter : public Reporter {
  public:
-  explicit WarningWatch(MessageBackend* to) : to_(to) {}
-  int Box(HWND owner, const char* text, const char* caption,
-          UINT style) override {
-    if (std::strcmp(text, kMsgUnexpectedEof) == 0 ||
-        std::strcmp(text, kMsgUnexpectedEndOfSection) == 0)
-      warned_ = true;
-    return to_->Box(owner, text, caption, style);
+  void Report(Kind kind, const char* text, const char* caption, bool) override {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    if (kind == kFailure) failed_ = true;
+    if (kind == kWarning) warned_ = true;
   }
-  void Beep(UINT style) override { to_->Beep(style); }
-  bool warned() const { return warned_; }
+  // The exit status of the run so far: a failure outweighs a warning.
+  int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }
 
  private:
-  MessageBackend* to_;
+  bool failed_ = false;
   bool warned_ = false;
 };
 
@@ -57,16 +53,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  ConsoleBackend console(stdout, stderr);
-  WarningWatch watch(&console);
-  SetMessageBackend(&watch);
-  TMyWindow window(nullptr, "Tarvik");
-  bool failed = false;
+  LineReporter lines;
+  PosixDisk disk;
   for (int i = 2; i < argc; ++i) {
-    int error = encode ? window.EncodeFile(argv[i]) : window.DecodeFile(argv[i]);
-    if (error) failed = true;
+    Completion done;
+    int error = encode ? encode_command(argv[i], &done, lines, disk)
+                       : decode_command(argv[i], &done, lines, disk);
+    if (error == 0) {
+      std::printf("%s\n", done.text.c_str());
+      std::fflush(stdout);
+    }
   }
-  SetMessageBackend(nullptr);
-  if (failed) return 1;
-  return watch.warned() ? 3 : 0;
+  return lines.status();
 }

@@ -1,64 +1,116 @@
-// The working state of one call of code_main, shared by the encoder and the
-// section decoder, and the passes that work on it. Internal to the engine.
+// The working state of one conversion, the one record that convert(), the
+// encoder and the section decoder share, grouped by how long each value
+// lives; and the passes that work on it. Internal to the engine.
 #ifndef TARVIK_ENGINE_CONVERSION_H_
 #define TARVIK_ENGINE_CONVERSION_H_
 
 #include <cstdint>
 #include <string>
 
+#include "engine/convert.h"
+#include "engine/messages.h"
 #include "engine/stream.h"
 #include "engine/token.h"
 
-class TMyWindow;
-
-enum Direction { ENCODE = 0, DECODE = 1 };
+// Where a decoding pass stands in its section.
+enum DecodeState {
+  HEADER_LINES = 0,  // no data line yet: lines are classified one by one
+  DATA = 1,          // the section's data have begun (or the input ended
+                     // with nothing read, or with bits waiting)
+};
 
 struct Conversion {
-  Direction whattodo = ENCODE;
-  const char* fileName = nullptr;  // the input path as typed
-  StreamTable* streams = nullptr;  // where fin and fout are opened
+  Conversion(Direction direction, const char* input, Reporter& to, Disk& d)
+      : whattodo(direction), fileName(input), reporter(to), disk(d),
+        streams(&d) {}
 
-  Stream* fin = nullptr;
-  Stream* fout = nullptr;  // nullptr: no output open
-  char buf[80] = {};       // the encoder's output line; the decoder's input
-  std::string dumname;     // DECODE: the current pass's output name
+  // Hands a message to the reporter under the caption "Error". Fail returns
+  // 1, the conversion's result after it.
+  int Fail(const char* text, bool beep) {
+    reporter.Report(Reporter::kFailure, text, kErrorCaption, beep);
+    return 1;
+  }
+  void Warn(const char* text, bool beep) {
+    reporter.Report(Reporter::kWarning, text, kErrorCaption, beep);
+  }
+  void Note(const char* text, bool beep) {
+    reporter.Report(Reporter::kNote, text, kErrorCaption, beep);
+  }
 
-  uint32_t accum = 0;
-  int shift = 0;  // bits waiting in accum
-  int index = 0;  // ENCODE: symbols in buf
-  int decode_state = 0;
+  // DECODE, at the start of every pass: the values that each pass begins
+  // with. convert() calls it and nothing else resets them.
+  void BeginPass() {
+    quit = 0;
+    printmsg = 1;
+    shift = 0;
+    accum = 0;
+    decode_state = HEADER_LINES;
+  }
 
-  int quit = 0;
-  int cycle_flag = 0;
+  // --- The whole call: set by convert() on entry.
+  const Direction whattodo;
+  const char* const fileName;  // the input path as typed
+  Reporter& reporter;
+  Disk& disk;
+  StreamTable streams;  // every stream of the call; all closed when it ends
+  Stream* fin = nullptr;  // the input, "r" to decode, "rb" to encode
+
+  // --- The whole call, DECODE: kept from one pass to the next.
+  // The current section's output goes to the scratch file. convert() sets it
+  // before the first pass; the decoder clears it at a header's name that is
+  // not the input and sets it when the output chosen is the input.
   int replace_flag = 0;
+  // A pass that had replace_flag set has ended (convert() sets it then): a
+  // name equal to the input after it is one output too many.
   int perm_replace_flag = 0;
+  // The current pass is the first; convert() clears it when that pass ends.
   int firsttime = 1;
+  // The last Content-transfer-encoding line named no base64: the decoder
+  // sets and clears it, nothing resets it between passes.
   int skipflag = 0;
-  int printmsg = 1;
-  TOKEN token = {nullptr, 0, 0, NONE};
-
-  // A pass of this call opened the scratch file, which is to take the place
-  // of `replace_target`: the input, or a named output that is the input
-  // under another name (a link to it).
+  // A pass of this call opened the scratch file, which after the last pass
+  // is to take the place of `replace_target`: the input, or a named output
+  // that is the input under another name (a link to it). The decoder sets
+  // both when it opens the scratch file.
   int scratch_written = 0;
   std::string replace_target;
-  // The line last read was a piece of 79 characters without its LF, so a lone
-  // LF read next is that line's end.
+
+  // --- One pass. BeginPass() resets the first five; convert() closes fout
+  // and clears dumname and cycle_flag when the pass ends.
+  int quit = 0;      // DECODE: the pass ends after the current line
+  int printmsg = 1;  // DECODE: the pass has not yet met its first data line
+  uint32_t accum = 0;  // DECODE: the bits received; the low `shift` of them
+  int shift = 0;       // are not yet written (0, 2, 4 or 6 between symbols)
+  DecodeState decode_state = HEADER_LINES;
+  // The pass's output: ENCODE, the encoded file, opened by convert(); DECODE,
+  // opened by the decoder at the pass's first data line. nullptr: none.
+  Stream* fout = nullptr;
+  // DECODE: the name for the pass's output. convert() sets it to the input
+  // path before the first pass; a header's name parameter replaces it.
+  std::string dumname;
+  // DECODE: the pass has read a line before it met the end of the input.
+  int cycle_flag = 0;
+
+  // --- One line.
+  // DECODE: the line last read, ended by a NUL; it stays as it was when a
+  // read delivers nothing. ENCODE: the output line being filled.
+  char buf[80] = {};
+  int index = 0;  // ENCODE: the symbols in buf
+  TOKEN token = {nullptr, 0, 0, NONE};  // DECODE: the tokenizer's place in buf
+  // DECODE: the line last read was a piece of 79 characters without its LF,
+  // so a lone LF read next is that line's end.
   int piece_open = 0;
 };
 
 // The single ENCODE pass: writes the header naming `c.fileName`, then every
-// byte of `c.fin` as Base64 lines of 60 symbols, to `c.fout`. Stops early at a
-// read error, which it leaves in c.fin's error indicator for the caller.
+// byte of `c.fin` as Base64 lines of 60 symbols, to `c.fout`. Stops early at
+// a read error, which it leaves in c.fin's error indicator, or once c.fout
+// has failed, which it leaves in c.fout's.
 void encode_pass(Conversion& c);
 
-// One DECODE pass over `c.fin`. Returns 0 when the pass ended (the caller then
-// checks c.fin for a read error), or 1 after it reported an error that ends
-// the conversion.
-int decode_pass(TMyWindow& w, Conversion& c);
-
-// True when the output `name` in the current directory is the input itself:
-// the names are equal ignoring case, or they name one file.
-bool is_input(const Conversion& c, const char* name);
+// One DECODE pass over `c.fin`, from where the pass before stopped. Returns
+// 0 when the pass ended (the caller then checks c.fin for a read error), or
+// 1 right after a failure that ends the conversion.
+int decode_pass(Conversion& c);
 
 #endif  // TARVIK_ENGINE_CONVERSION_H_

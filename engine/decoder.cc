@@ -7,9 +7,9 @@
 #include "engine/alphabet.h"
 #include "engine/conversion.h"
 #include "engine/messages.h"
+#include "engine/symbols.h"
 #include "engine/symbols_simd.h"
-#include "platform/message_box.h"
-#include "shell/tarvik_window.h"
+#include "engine/tokenizer.h"
 
 namespace {
 
@@ -30,13 +30,10 @@ bool is_space(char ch) {
   return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
-void report(TMyWindow& w, const char* text) {
-  MessageBox(w.HWindow, text, kErrorCaption, MB_ICONHAND);
-}
-
-void beep_and_report(TMyWindow& w, const char* text) {
-  MessageBeep(MB_ICONHAND);
-  report(w, text);
+// True when the output `name` in the current directory is the input itself:
+// the names are equal ignoring case, or they name one file.
+bool is_input(const Conversion& c, const char* name) {
+  return strcasecmp(name, c.fileName) == 0 || c.disk.SameFile(name, c.fileName);
 }
 
 // Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
@@ -135,13 +132,13 @@ bool is_data_line(const char* buf) {
 
 // Takes the file name of a "name" parameter: the word at c.token.text, cut
 // at its first punctuation character, without any directory part.
-int take_name(TMyWindow& w, Conversion& c) {
+int take_name(Conversion& c) {
   const char* from = c.token.text;
   while (is_space(*from)) ++from;
   size_t len = 0;
   while (from[len] != '\0' && !is_space(from[len])) ++len;
   if (len > 0) c.dumname.assign(from, len);
-  w.fixname(&c.dumname[0]);
+  fixname(&c.dumname[0]);
   c.dumname.resize(std::strlen(c.dumname.c_str()));
   size_t slash = c.dumname.rfind('/');
   if (slash != std::string::npos) c.dumname.erase(0, slash + 1);
@@ -149,54 +146,49 @@ int take_name(TMyWindow& w, Conversion& c) {
   if (!is_input(c, c.dumname.c_str())) {
     c.replace_flag = 0;
   } else if (c.perm_replace_flag) {
-    report(w, kMsgMoreThanOneOutput);
-    return 1;
+    return c.Fail(kMsgMoreThanOneOutput, false);
   }
   return 0;
 }
 
 // A header line: watches for the output's name and the transfer encoding.
-int header_line(TMyWindow& w, Conversion& c) {
+int header_line(Conversion& c) {
   c.token.type = NONE;
-  w.acquire_token(c.buf, TAG, &c.token);
-  if (w.compare_token(&c.token, "Content-Type")) {
+  acquire_token(c.buf, TAG, &c.token);
+  if (compare_token(&c.token, "Content-Type")) {
     do {
-      w.acquire_token(c.buf, NAME, &c.token);
-      if (w.compare_token(&c.token, "name")) {
-        w.acquire_token(c.buf, CONTENT, &c.token);
-        if ((c.replace_flag || !c.firsttime) && take_name(w, c)) return 1;
+      acquire_token(c.buf, NAME, &c.token);
+      if (compare_token(&c.token, "name")) {
+        acquire_token(c.buf, CONTENT, &c.token);
+        if ((c.replace_flag || !c.firsttime) && take_name(c)) return 1;
       }
     } while (c.token.type != NONE);
-  } else if (w.compare_token(&c.token, "Content-transfer-encoding")) {
+  } else if (compare_token(&c.token, "Content-transfer-encoding")) {
     c.skipflag = 1;
     do {
-      w.acquire_token(c.buf, NAME, &c.token);
-      if (w.compare_token(&c.token, "base64")) c.skipflag = 0;
+      acquire_token(c.buf, NAME, &c.token);
+      if (compare_token(&c.token, "base64")) c.skipflag = 0;
     } while (c.token.type != NONE);
   }
   return 0;
 }
 
 // The first data line of the pass: opens the output.
-int open_output(TMyWindow& w, Conversion& c) {
+int open_output(Conversion& c) {
   if (c.skipflag) {
-    beep_and_report(w, kMsgNotBase64);
+    c.Note(kMsgNotBase64, true);
     return 0;
   }
-  if (c.dumname.empty() && c.replace_flag) {
-    report(w, kMsgNoFilename);
-    return 1;
-  }
+  if (c.dumname.empty() && c.replace_flag) return c.Fail(kMsgNoFilename, false);
   if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
   if (c.replace_flag) {
     // The scratch file must not be the input itself. Whatever else has its
     // name (a file left from before, a link) is removed and a new file made,
     // so nothing is ever written through a link; should the name be taken
     // again meanwhile, the open fails.
-    Disk* disk = c.streams->disk();
-    if (!disk->SameFile(kScratchName, c.fileName)) {
-      disk->Remove(kScratchName);
-      c.fout = c.streams->Open(kScratchName, "wbx");
+    if (!c.disk.SameFile(kScratchName, c.fileName)) {
+      c.disk.Remove(kScratchName);
+      c.fout = c.streams.Open(kScratchName, "wbx");
     }
     if (c.fout) {
       c.scratch_written = 1;
@@ -204,32 +196,22 @@ int open_output(TMyWindow& w, Conversion& c) {
           strcasecmp(c.dumname.c_str(), c.fileName) == 0 ? c.fileName : c.dumname;
     }
   } else {
-    c.fout = c.streams->Open(c.dumname.c_str(), "wb");
+    c.fout = c.streams.Open(c.dumname.c_str(), "wb");
   }
-  if (!c.fout) {
-    report(w, kMsgNoOutput);
-    return 1;
-  }
+  if (!c.fout) return c.Fail(kMsgNoOutput, false);
   return 0;
 }
 
 }  // namespace
 
-int TMyWindow::cvt_ascii(unsigned char alpha) { return kSymbols.value[alpha]; }
+int cvt_ascii(unsigned char alpha) { return kSymbols.value[alpha]; }
 
-void TMyWindow::fputch(char blivit, Stream* f) {
-  f->Putc(static_cast<unsigned char>(blivit));
-}
+void fputch(char blivit, Stream* f) { f->Putc(static_cast<unsigned char>(blivit)); }
 
-bool is_input(const Conversion& c, const char* name) {
-  return strcasecmp(name, c.fileName) == 0 ||
-         c.streams->disk()->SameFile(name, c.fileName);
-}
-
-int decode_pass(TMyWindow& w, Conversion& c) {
+int decode_pass(Conversion& c) {
   size_t length = std::strlen(c.buf);  // of the line in c.buf
   while (!c.fin->Eof() && !c.quit) {
-    if (c.decode_state == 1 && c.fout) decode_whole_lines(c);
+    if (c.decode_state == DATA && c.fout) decode_whole_lines(c);
     int piece_was_open = c.piece_open;
     if (c.fin->Gets(c.buf, sizeof c.buf, &length))
       c.piece_open = length == sizeof c.buf - 1 && c.buf[length - 1] != '\n';
@@ -238,54 +220,48 @@ int decode_pass(TMyWindow& w, Conversion& c) {
     if (c.fin->Eof()) {
       // The read met the end of the input and delivered nothing.
       if (!c.dumname.empty() && c.shift != 0) {
-        report(w, kMsgUnexpectedEof);
+        c.Warn(kMsgUnexpectedEof, false);
         c.quit = 1;
-        c.decode_state = 1;
+        c.decode_state = DATA;
         continue;
       }
       if (!c.cycle_flag) {
         c.quit = 1;
-        c.decode_state = 1;
+        c.decode_state = DATA;
         continue;
       }
     } else {
       c.cycle_flag = 1;
       signed char first = static_cast<signed char>(c.buf[0]);
-      if (c.decode_state == 1 && (first == '\n' || first < 0x2B)) {
+      if (c.decode_state == DATA && (first == '\n' || first < '+')) {
         // The LF that completes a line read in pieces is that line's end.
         if (first == '\n' && piece_was_open) continue;
         c.quit = 1;
-        if (c.shift != 0) beep_and_report(w, kMsgUnexpectedEndOfSection);
+        if (c.shift != 0) c.Warn(kMsgUnexpectedEndOfSection, true);
         continue;
       }
     }
 
-    if (c.decode_state != 1) {
+    if (c.decode_state != DATA) {
       if (is_data_line(c.buf)) {
-        c.decode_state = 1;
+        c.decode_state = DATA;
         if (c.skipflag) continue;
       } else {
-        c.decode_state = 0;
-        if (header_line(w, c)) return 1;
+        c.decode_state = HEADER_LINES;
+        if (header_line(c)) return 1;
         continue;
       }
     }
 
     if (c.printmsg) {
-      if (open_output(w, c)) return 1;
+      if (open_output(c)) return 1;
       c.printmsg = 0;
     }
-    if (!c.fout) {
-      report(w, kMsgNoFilename);
-      return 1;
-    }
+    if (!c.fout) return c.Fail(kMsgNoFilename, false);
     if (c.fin->Eof()) c.quit = 1;
     if (c.quit) c.buf[0] = '\0';
     decode_line(c, c.quit ? 0 : length);
-    if (c.fout->Error()) {
-      beep_and_report(w, kMsgWriteFailed);
-      return 1;
-    }
+    if (c.fout->Error()) return c.Fail(kMsgWriteFailed, true);
   }
   return 0;
 }

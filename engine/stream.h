@@ -12,6 +12,7 @@
 #ifndef TARVIK_ENGINE_STREAM_H_
 #define TARVIK_ENGINE_STREAM_H_
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -52,7 +53,10 @@ class Stream {
   // when there are none, with the end-of-file or error indicator set.
   const unsigned char* Peek(size_t* n);
   // Marks the first `n` bytes that Peek or Unread returned as read.
-  void Skip(size_t n) { pos_ += n; }
+  void Skip(size_t n) {
+    assert(n <= limit_ - pos_);
+    pos_ += n;
+  }
   // The bytes that are buffered and not yet read, without reading any more;
   // `*n` may be 0. In mode "r" they may still hold CRs: the caller takes
   // each as absent, and counts it in what it hands to Skip.
@@ -77,7 +81,11 @@ class Stream {
     if (kWriteBlock - limit_ < n || error_) return ReserveAfterFlush(n);
     return buffer_.get() + limit_;
   }
-  void Commit(size_t n) { limit_ += n; }
+  // REQUIRES: `n` is at most what the last Reserve asked for.
+  void Commit(size_t n) {
+    assert(n <= Room());
+    limit_ += n;
+  }
   // How many bytes Reserve can give without writing out what is buffered.
   size_t Room() const { return kWriteBlock - limit_; }
 

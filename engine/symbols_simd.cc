@@ -1,4 +1,6 @@
-// Vector decoding and encoding of Base64 symbols. Decoding checks each byte
+// Decoding and encoding of whole lines of Base64 symbols: with vector
+// instructions where the processor has them, else through the plain group
+// and pair tables. Decoding checks each byte
 // and maps it to its value through nibble lookups, then packs four values at
 // a time into three bytes with multiply-adds; encoding spreads each group of
 // three bytes over four lanes and moves the 6-bit values into place with
@@ -6,7 +8,9 @@
 // line are moved back to end with it, overlapping the block before.
 #include "engine/symbols_simd.h"
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/alphabet.h"
 
@@ -33,6 +37,45 @@ size_t decode_lines_groups(const unsigned char* in, size_t n, size_t stride,
     if (bad & 0x80000000u) break;
   }
   return l;
+}
+
+// The two symbols of each 12-bit value, in the order they are written.
+struct PairTable {
+  char pair[4096][2];
+  constexpr PairTable() : pair() {
+    for (int i = 0; i < 4096; ++i) {
+      pair[i][0] = kAlphabet[i >> 6];
+      pair[i][1] = kAlphabet[i & 63];
+    }
+  }
+};
+constexpr PairTable kPairs;
+
+// Each line's groups two at a time from one 8-byte load as long as it stays
+// within the line, then the groups left one by one.
+void encode_lines_pairs(const unsigned char* in, size_t lines, char* out) {
+  const size_t kLineBytes = 45;
+  for (size_t l = 0; l < lines; ++l, in += kLineBytes) {
+    size_t i = 0;
+    for (; i + 8 <= kLineBytes; i += 6) {
+      uint64_t w = 0;
+      for (int k = 0; k < 6; ++k) w = w << 8 | in[i + k];
+      std::memcpy(out, kPairs.pair[(w >> 36) & 4095], 2);
+      std::memcpy(out + 2, kPairs.pair[(w >> 24) & 4095], 2);
+      std::memcpy(out + 4, kPairs.pair[(w >> 12) & 4095], 2);
+      std::memcpy(out + 6, kPairs.pair[w & 4095], 2);
+      out += 8;
+    }
+    for (; i < kLineBytes; i += 3) {
+      uint32_t g = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+      std::memcpy(out, kPairs.pair[g >> 12], 2);
+      std::memcpy(out + 2, kPairs.pair[g & 4095], 2);
+      out += 4;
+    }
+    out[0] = '\r';
+    out[1] = '\n';
+    out += 2;
+  }
 }
 
 }  // namespace
@@ -224,6 +267,8 @@ bool has_vector(Vector v) {
 
 size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
                     size_t lines, unsigned char* out, Vector v) {
+  assert(n > 0 && n % 4 == 0 && (stride == n + 1 || stride == n + 2));
+  assert(has_vector(v));
   if (v == Vector::kBest) v = best_vector();
   if (n >= 32 && v == Vector::kAvx2)
     return decode_lines_avx2(in, n, stride, lines, out);
@@ -232,16 +277,16 @@ size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
   return decode_lines_groups(in, n, stride, lines, out);
 }
 
-size_t encode_lines(const unsigned char* in, size_t lines, char* out, Vector v) {
+void encode_lines(const unsigned char* in, size_t lines, char* out, Vector v) {
+  assert(has_vector(v));
   if (v == Vector::kBest) v = best_vector();
   if (v == Vector::kAvx2) {
     encode_lines_avx2(in, lines, out);
   } else if (v == Vector::kSsse3) {
     encode_lines_ssse3(in, lines, out);
   } else {
-    return 0;
+    encode_lines_pairs(in, lines, out);
   }
-  return lines;
 }
 
 #else
@@ -250,9 +295,12 @@ bool has_vector(Vector v) { return v == Vector::kBest || v == Vector::kNone; }
 
 size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
                     size_t lines, unsigned char* out, Vector) {
+  assert(n > 0 && n % 4 == 0 && (stride == n + 1 || stride == n + 2));
   return decode_lines_groups(in, n, stride, lines, out);
 }
 
-size_t encode_lines(const unsigned char*, size_t, char*, Vector) { return 0; }
+void encode_lines(const unsigned char* in, size_t lines, char* out, Vector) {
+  encode_lines_pairs(in, lines, out);
+}
 
 #endif

@@ -1,6 +1,7 @@
-// Base64 symbols turned into bytes, and bytes into lines of symbols, many at
-// a time with the processor's vector instructions where it has them (AVX2,
-// else SSSE3, on x86-64), one group at a time elsewhere.
+// Base64 symbols turned into bytes, and bytes into lines of symbols, many
+// lines at a time. One function each chooses the way: the processor's vector
+// instructions where it has them (AVX2, else SSSE3, on x86-64), else the
+// plain tables, which are also what the tests run as Vector::kNone.
 #ifndef TARVIK_ENGINE_SYMBOLS_SIMD_H_
 #define TARVIK_ENGINE_SYMBOLS_SIMD_H_
 
@@ -28,10 +29,8 @@ size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
                     size_t lines, unsigned char* out, Vector v = Vector::kBest);
 
 // Encodes `lines` lines of 45 bytes from `in` into 60 symbols and a CR LF
-// each, 62 bytes a line at `out`. Returns `lines`, or 0 (having written
-// nothing) with Vector::kNone or where the processor has no vector
-// instructions.
-size_t encode_lines(const unsigned char* in, size_t lines, char* out,
-                    Vector v = Vector::kBest);
+// each, 62 bytes a line at `out`. `v` must be one that the processor has.
+void encode_lines(const unsigned char* in, size_t lines, char* out,
+                  Vector v = Vector::kBest);
 
 #endif  // TARVIK_ENGINE_SYMBOLS_SIMD_H_

@@ -1,7 +1,7 @@
 // The header-line tokenizer: acquire_token, compare_token, IsPunct, fixname.
-#include <cstring>
+#include "engine/tokenizer.h"
 
-#include "shell/tarvik_window.h"
+#include <cstring>
 
 namespace {
 
@@ -9,7 +9,7 @@ enum CharClass { WORD_CHAR, BLANK, STOP, OTHER };
 
 }  // namespace
 
-int TMyWindow::IsPunct(char blivit) {
+int IsPunct(char blivit) {
   unsigned char c = static_cast<unsigned char>(blivit);
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-' ||
@@ -18,7 +18,7 @@ int TMyWindow::IsPunct(char blivit) {
   return 1;
 }
 
-int TMyWindow::compare_token(TOKEN* token, const char* text) {
+int compare_token(TOKEN* token, const char* text) {
   int count = token->length;
   int result = count > 0 ? 1 : 0;
   const unsigned char* word = reinterpret_cast<const unsigned char*>(token->text);
@@ -35,13 +35,13 @@ int TMyWindow::compare_token(TOKEN* token, const char* text) {
   return result;
 }
 
-void TMyWindow::fixname(char* name) {
+void fixname(char* name) {
   size_t n = std::strlen(name);
   for (size_t i = 0; i < n; ++i)
     if (IsPunct(name[i])) name[i] = '\0';
 }
 
-void TMyWindow::acquire_token(char* line, TOKENTYPE type, TOKEN* token) {
+void acquire_token(char* line, TOKENTYPE type, TOKEN* token) {
   if (token->type < NONE || token->type > CONTENT) token->type = NONE;
   if (token->type == NONE) {
     token->index = 0;

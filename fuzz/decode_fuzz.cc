@@ -1,19 +1,17 @@
 // Fuzz target: a whole DECODE of arbitrary bytes.
 //
 // The input is written to "in.txt" in a fresh directory, which is made
-// current, and decoded as the Decode command does it (code_main, then every
-// stream closed). Afterwards:
+// current, and decoded as the Decode command does it (convert). Afterwards:
 // - nothing was created beside that directory, and inside it only regular
 //   files: "in.txt", the scratch file "$$$$$$$$.$$$" only after a failure,
 //   and outputs whose names are made of word characters other than "/" (what
 //   is left of a header's name), none of them "in.txt" in another case (a
 //   directory "." or ".." is never a regular file);
 // - "in.txt" is a regular file, unchanged after a failure;
-// - the messages are the decoder's own, with the caption "Error" and the stop
-//   icon; a beep comes right before each of the two that have one, and only
-//   there; a success shows only the two warnings, a failure ends with exactly
-//   one message that ends the conversion;
-// - on success no stream is left open and the first output's name (fileOut)
+// - the messages are the decoder's own, with the caption "Error", each of
+//   its kind; the two that beep do, and only they; a success shows only the
+//   two warnings, a failure ends with exactly one failure;
+// - no file is left open, and on success the first output's name (fileOut)
 //   is such a name too.
 // Then the text as the decoder reads it (CRs dropped, cut at the first Ctrl-Z)
 // with a line end added at its end is decoded too, when that differs from the
@@ -29,11 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert.h"
 #include "engine/messages.h"
 #include "fuzz/fuzz_util.h"
-#include "platform/message_box.h"
-#include "platform/recording_backend.h"
-#include "shell/tarvik_window.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/recording_reporter.h"
 
 namespace {
 
@@ -59,32 +57,26 @@ bool header_name_left(const std::string& name) {
   return true;
 }
 
-std::string all_lines(const RecordingBackend& r) {
+std::string all_lines(const RecordingReporter& r) {
   std::string s;
   for (const std::string& l : r.Lines()) s += "\n    " + l;
   return s;
 }
 
-void check_messages(const RecordingBackend& r, int result) {
-  const std::vector<RecordingBackend::Event>& ev = r.events();
+void check_messages(const RecordingReporter& r, int result) {
+  const std::vector<RecordingReporter::Entry>& ev = r.reports();
   std::string seen = all_lines(r);
   int finals = 0;
   for (size_t i = 0; i < ev.size(); ++i) {
-    const RecordingBackend::Event& e = ev[i];
-    if (e.kind == RecordingBackend::Event::BEEP) {
-      FUZZ_CHECK(e.style == MB_ICONHAND, "beep style" + seen);
-      FUZZ_CHECK(i + 1 < ev.size() && ev[i + 1].kind == RecordingBackend::Event::BOX &&
-                     has_beep(ev[i + 1].text),
-                 "a beep before no box that has one:" + seen);
-      continue;
-    }
-    FUZZ_CHECK(e.caption == kErrorCaption && e.style == MB_ICONHAND,
-               "caption or style:" + seen);
+    const RecordingReporter::Entry& e = ev[i];
+    FUZZ_CHECK(e.caption == kErrorCaption, "caption:" + seen);
     FUZZ_CHECK(is_warning(e.text) || is_final(e.text) || e.text == kMsgNotBase64,
                "a message the decoder does not give:" + seen);
-    if (has_beep(e.text))
-      FUZZ_CHECK(i > 0 && ev[i - 1].kind == RecordingBackend::Event::BEEP,
-                 "a message without its beep:" + seen);
+    FUZZ_CHECK(e.beep == has_beep(e.text), "a beep where there is none:" + seen);
+    Reporter::Kind kind = is_warning(e.text) ? Reporter::kWarning
+                          : is_final(e.text) ? Reporter::kFailure
+                                             : Reporter::kNote;
+    FUZZ_CHECK(e.kind == kind, "a message of another kind:" + seen);
     if (e.text == kMsgNotBase64)
       FUZZ_CHECK(i + 1 < ev.size() && ev[i + 1].text == kMsgNoFilename,
                  "\"Section is not base64 encoded.\" not followed by the end:" + seen);
@@ -109,30 +101,24 @@ struct Outcome {
 };
 
 // Decodes `input` as "in.txt" in a fresh directory and checks what it left.
-Outcome decode(Sandbox& sandbox, RecordingBackend& recording,
+Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
                const std::string& input) {
   Outcome o;
-  SetMessageBackend(&recording);
   recording.Clear();
   sandbox.Enter();
   write_file(kInput, input);
 
-  size_t left_open;
   std::unique_ptr<char[]> fileOut(new char[80]);
   std::memset(fileOut.get(), 0x7F, 80);
-  {
-    TMyWindow w(nullptr, "Tarvik");
-    o.result = w.code_main(0, kInput, fileOut.get());
-    left_open = w.Streams().open_count();
-    w.Streams().CloseAll();
-  }
-  SetMessageBackend(nullptr);
+  FaultyDisk disk;  // no faults: it counts the files left open
+  o.result = convert(DECODE, kInput, fileOut.get(), recording, disk);
   o.messages = recording.Lines();
 
   FUZZ_CHECK(o.result == 0 || o.result == 1, "result " + std::to_string(o.result));
   check_messages(recording, o.result);
+  FUZZ_CHECK(disk.open_files() == 0,
+             std::to_string(disk.open_files()) + " files left open");
   if (o.result == 0) {
-    FUZZ_CHECK(left_open == 0, std::to_string(left_open) + " streams left open");
     FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr,
                "fileOut has no NUL");
     o.fileOut = fileOut.get();
@@ -176,7 +162,7 @@ std::string text_with_line_end(const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Sandbox sandbox("decode");
-  static RecordingBackend recording;
+  static RecordingReporter recording;
   const std::string input(reinterpret_cast<const char*>(data), size);
   Outcome first = decode(sandbox, recording, input);
 

@@ -18,36 +18,16 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
-#include "platform/message_box.h"
-#include "platform/recording_backend.h"
-#include "shell/tarvik_window.h"
+#include "engine/convert.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/recording_reporter.h"
 
 namespace {
 
 const char kData[] = "DATA.BIN";
 
-std::string expected_encoding(const std::string& in) {
-  static const char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string symbols;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    size_t n = std::min<size_t>(3, in.size() - i);
-    uint32_t g = 0;
-    for (size_t k = 0; k < 3; ++k)
-      g = (g << 8) | (k < n ? static_cast<unsigned char>(in[i + k]) : 0u);
-    symbols += alphabet[(g >> 18) & 63];
-    symbols += alphabet[(g >> 12) & 63];
-    symbols += n > 1 ? alphabet[(g >> 6) & 63] : '=';
-    symbols += n > 2 ? alphabet[g & 63] : '=';
-  }
-  std::string out = std::string("Content-Type: text/plain; charset=US-ASCII; name=") +
-                    kData + "\r\nContent-transfer-encoding: base64\r\n\r\n";
-  for (size_t i = 0; i < symbols.size(); i += 60)
-    out += symbols.substr(i, 60) + "\r\n";
-  return out;
-}
-
-std::string events(const RecordingBackend& r) {
+std::string events(const RecordingReporter& r) {
   std::string s;
   for (const std::string& l : r.Lines()) s += "\n    " + l;
   return s;
@@ -57,9 +37,9 @@ std::string events(const RecordingBackend& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Sandbox sandbox("roundtrip");
-  static RecordingBackend recording;
-  SetMessageBackend(&recording);
+  static RecordingReporter recording;
   recording.Clear();
+  FaultyDisk disk;  // no faults: it counts the files left open
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   sandbox.Enter();
@@ -70,29 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     std::vector<char> dest(encoded.begin(), encoded.end());
     dest.push_back('\0');
-    TMyWindow w(nullptr, "Tarvik");
-    int result = w.code_main(1, kData, dest.data());
+    int result = convert(ENCODE, kData, dest.data(), recording, disk);
     FUZZ_CHECK(result == 0, "encoding gave " + std::to_string(result) + events(recording));
-    FUZZ_CHECK(w.Streams().open_count() == 0, "encoding left a stream open");
-    w.Streams().CloseAll();
+    FUZZ_CHECK(disk.open_files() == 0, "encoding left a file open");
     FUZZ_CHECK(std::string(dest.data()) == encoded, "encoding changed fileOut");
   }
-  FUZZ_CHECK(recording.events().empty(), "messages while encoding:" + events(recording));
+  FUZZ_CHECK(recording.reports().empty(), "messages while encoding:" + events(recording));
   FUZZ_CHECK(read_file(kData) == input, "encoding changed its input");
   const std::string text = read_file(encoded);
-  FUZZ_CHECK(text == expected_encoding(input), "the encoded file differs");
+  FUZZ_CHECK(text == ModelEncodedFile(kData, input), "the encoded file differs");
 
   FUZZ_CHECK(std::remove(kData) == 0, "cannot remove DATA.BIN");
   std::unique_ptr<char[]> fileOut(new char[80]);
   {
-    TMyWindow w(nullptr, "Tarvik");
-    int result = w.code_main(0, encoded.c_str(), fileOut.get());
+    int result = convert(DECODE, encoded.c_str(), fileOut.get(), recording, disk);
     FUZZ_CHECK(result == 0, "decoding gave " + std::to_string(result) + events(recording));
-    FUZZ_CHECK(w.Streams().open_count() == 0, "decoding left a stream open");
-    w.Streams().CloseAll();
+    FUZZ_CHECK(disk.open_files() == 0, "decoding left a file open");
   }
-  SetMessageBackend(nullptr);
-  FUZZ_CHECK(recording.events().empty(), "messages while decoding:" + events(recording));
+  FUZZ_CHECK(recording.reports().empty(), "messages while decoding:" + events(recording));
   FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr, "fileOut has no NUL");
   FUZZ_CHECK(std::string(fileOut.get()) == kData,
              std::string("fileOut \"") + fileOut.get() + "\"");

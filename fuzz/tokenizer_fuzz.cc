@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
-#include "shell/tarvik_window.h"
+#include "engine/tokenizer.h"
 
 namespace {
 
@@ -123,9 +123,9 @@ std::string describe(const std::string& line, const TOKEN& t) {
          std::to_string(t.index) + " length " + std::to_string(t.length);
 }
 
-void check_fixname(TMyWindow& w, const std::string& name) {
+void check_fixname(const std::string& name) {
   std::unique_ptr<char[]> copy = exact_copy(name);
-  w.fixname(copy.get());
+  fixname(copy.get());
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = name[i];
     char want = word_char(c) ? name[i] : '\0';
@@ -154,11 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keyword.resize(std::strlen(keyword.c_str()));
   }
 
-  TMyWindow w(nullptr, "Tarvik");
   static bool classes_checked = false;
   if (!classes_checked) {
     for (size_t i = 0; i < 256; ++i)
-      FUZZ_CHECK(w.IsPunct(static_cast<char>(i)) == (word_char(i) ? 0 : 1),
+      FUZZ_CHECK(IsPunct(static_cast<char>(i)) == (word_char(i) ? 0 : 1),
                  "IsPunct of byte " + std::to_string(i));
     classes_checked = true;
   }
@@ -185,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       last = -1;
     }
     TOKENTYPE request = kRequests[data[at] & 7];
-    w.acquire_token(buf.get(), request, &token);
+    acquire_token(buf.get(), request, &token);
 
     FUZZ_CHECK(std::memcmp(buf.get(), line.c_str(), line.size() + 1) == 0,
                "acquire_token changed the line \"" + line + "\"");
@@ -197,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                describe(line, token));
     FUZZ_CHECK(token.text == buf.get() + token.index, describe(line, token));
     for (size_t k = 0; k < texts.size(); ++k)
-      FUZZ_CHECK(w.compare_token(&token, keys[k].get()) ==
+      FUZZ_CHECK(compare_token(&token, keys[k].get()) ==
                      (model_compare(token.text, token.length, texts[k].c_str()) ? 1 : 0),
                  describe(line, token) + " against \"" + texts[k] + "\"");
 
@@ -230,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   }
 
-  check_fixname(w, line);
-  check_fixname(w, keyword);
+  check_fixname(line);
+  check_fixname(keyword);
   return 0;
 }

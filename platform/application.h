@@ -22,6 +22,9 @@ class TApplication {
                LPSTR ACmdLine, int ACmdShow);
   // Deletes a main window that it still holds.
   virtual ~TApplication();
+  // It owns its main window: it is never copied.
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
 
   // InitApplication (for the first instance), InitInstance, then the
   // message loop, whose quit code becomes Status. When the main window

@@ -2,8 +2,6 @@
 // cursors; a window's context draws through the active WindowSystem.
 #include "platform/gdi.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -73,14 +71,6 @@ HDC NewContext(HWND window, bool from_paint) {
 void EndContext(HDC dc) {
   gdi().contexts.erase(dc);
   delete dc;
-}
-
-std::string ResourceKey(LPCSTR name) {
-  if (IS_INTRESOURCE(name))
-    return "#" + std::to_string(reinterpret_cast<unsigned long>(name));
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return key;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The resource table and the decoding of BMP and ICO files.
 #include "platform/resources.h"
 
-#include <strings.h>
+#include <cctype>
 
 namespace {
 
@@ -94,16 +94,19 @@ void RegisterResource(ResourceType type, const char* name,
   table().push_back(Resource{type, name, data, size});
 }
 
+std::string ResourceKey(LPCSTR name) {
+  if (IS_INTRESOURCE(name))
+    return "#" + std::to_string(reinterpret_cast<unsigned long>(name));
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
 const Resource* FindResource(ResourceType type, LPCSTR name) {
   if (!name) return nullptr;
-  std::string wanted;
-  if (IS_INTRESOURCE(name))
-    wanted = "#" + std::to_string(reinterpret_cast<unsigned long>(name));
-  else
-    wanted = name;
+  const std::string wanted = ResourceKey(name);
   for (const Resource& r : table())
-    if (r.type == type && strcasecmp(r.name.c_str(), wanted.c_str()) == 0)
-      return &r;
+    if (r.type == type && ResourceKey(r.name.c_str()) == wanted) return &r;
   return nullptr;
 }
 

@@ -27,6 +27,9 @@ void RegisterResource(ResourceType type, const char* name,
 // The resource of `type` named `name` (by name, case ignored, or by number
 // made with MAKEINTRESOURCE); nullptr when there is none.
 const Resource* FindResource(ResourceType type, LPCSTR name);
+// The one spelling of a resource's name: "#N" for the number N, else the
+// name in capitals. REQUIRES: `name` is not nullptr.
+std::string ResourceKey(LPCSTR name);
 
 // Registers one resource when the program starts; the build writes one of
 // these per line of the resource script.

@@ -167,8 +167,6 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   return TRUE;
 }
 
-HWND GetParent(HWND window) { return Alive(window) ? window->parent : nullptr; }
-
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Alive(window)) return 0;
   return StdWndProc(window, message, wParam, lParam);

@@ -23,7 +23,6 @@ typedef HBRUSH__* HBRUSH;
 class TWindowsObject;
 
 inline WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
-inline WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline WPARAM MAKEWPARAM(WORD low, WORD high) {
   return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
 }
@@ -45,8 +44,7 @@ const DWORD WS_OVERLAPPED = 0x00000000L;
 const DWORD WS_CHILD = 0x40000000L;
 const DWORD WS_VISIBLE = 0x10000000L;
 const DWORD WS_BORDER = 0x00800000L;
-const DWORD WS_DLGFRAME = 0x00400000L;
-const DWORD WS_CAPTION = 0x00C00000L;  // WS_BORDER | WS_DLGFRAME
+const DWORD WS_CAPTION = 0x00C00000L;  // WS_BORDER and the dialog frame
 const DWORD WS_SYSMENU = 0x00080000L;
 const DWORD WS_THICKFRAME = 0x00040000L;
 const DWORD WS_GROUP = 0x00020000L;
@@ -78,7 +76,6 @@ const UINT BN_CLICKED = 0;         // the notification code of a click
 const int SW_HIDE = 0;
 const int SW_SHOWNORMAL = 1;
 const int SW_SHOWMINIMIZED = 2;
-const int SW_SHOWMAXIMIZED = 3;
 const int SW_SHOW = 5;
 
 // System metrics.
@@ -130,7 +127,6 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int cmdShow);
 BOOL GetClientRect(HWND window, RECT* rect);
-HWND GetParent(HWND window);
 
 // Hands the message to the window's object at once, or to the class's own
 // procedure when it has none; returns the result.

@@ -54,6 +54,9 @@ class TWindowsObject {
   // Deletes the children, leaves the parent's list, and stops being the
   // application's main window.
   virtual ~TWindowsObject();
+  // An object owns its children and its window: it is never copied.
+  TWindowsObject(const TWindowsObject&) = delete;
+  TWindowsObject& operator=(const TWindowsObject&) = delete;
 
   TWindowsObject* Parent;
   HWND HWindow;
@@ -141,7 +144,5 @@ class TWindow : public TWindowsObject {
 // The window procedure of the library's classes: hands each message to the
 // window's object.
 LRESULT StdWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-class TEdit;
 
 #endif  // TARVIK_PLATFORM_WINDOW_H_

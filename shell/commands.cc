@@ -1,40 +1,27 @@
-// The Encode and Decode commands' work on a typed path: the encoded file's
-// name, the conversion, the completion message, and closing every stream.
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
-#include "engine/file_name.h"
+// The Encode and Decode commands' work on a typed path: the engine's command
+// with its reports as boxes, then the completion box.
+#include "engine/convert.h"
 #include "platform/message_box.h"
+#include "shell/box_reporter.h"
 #include "shell/tarvik_window.h"
 
-std::string encoded_name(const char* source) {
-  while (*source == ' ') ++source;
-  return split_path_name(source, true).name.substr(0, 8) + ".b64";
+namespace {
+
+int announce(HWND owner, int error, const Completion& done) {
+  if (error == 0) MessageBox(owner, done.text.c_str(), done.caption, MB_OK);
+  return error;
 }
 
+}  // namespace
+
 int TMyWindow::EncodeFile(const char* source) {
-  std::string dest = encoded_name(source);
-  std::vector<char> fileOut(dest.begin(), dest.end());
-  fileOut.push_back('\0');
-  int error = code_main(1, source, fileOut.data());
-  if (error == 0) {
-    std::string text = "Encoded file is " + dest + ".";
-    MessageBox(HWindow, text.c_str(), "Encode complete.", MB_OK);
-  }
-  // code_main has closed and checked its streams when it succeeded and has
-  // reported its failure otherwise; this closes whatever a failure left open.
-  Streams().CloseAll();
-  return error;
+  BoxReporter boxes(HWindow);
+  Completion done;
+  return announce(HWindow, encode_command(source, &done, boxes, *disk_), done);
 }
 
 int TMyWindow::DecodeFile(const char* source) {
-  std::vector<char> dest(std::max<size_t>(80, std::strlen(source) + 1), '\0');
-  int error = code_main(0, source, dest.data());
-  if (error == 0) {
-    std::string text = std::string("Decoded file is ") + dest.data() + ".";
-    MessageBox(HWindow, text.c_str(), "Decode complete.", MB_OK);
-  }
-  Streams().CloseAll();
-  return error;
+  BoxReporter boxes(HWindow);
+  Completion done;
+  return announce(HWindow, decode_command(source, &done, boxes, *disk_), done);
 }

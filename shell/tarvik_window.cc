@@ -29,7 +29,7 @@ HINSTANCE ProgramInstance(const TWindowsObject& window) {
 }  // namespace
 
 TMyWindow::TMyWindow(TWindowsObject* AParent, const char* ATitle)
-    : TWindow(AParent, ATitle), Edit1(nullptr), streams_(&posix_disk_) {
+    : TWindow(AParent, ATitle), Edit1(nullptr) {
   Attr.W = 405;
   Attr.H = 200;
   new TButton(this, ID_BUTTON1, "Encode", 20, 130, 105, 30, FALSE);

@@ -1,7 +1,8 @@
 // TMyWindow, Tarvik's main window: its controls, its window class, its
-// painting, its commands, and the conversion engine, whose steps are virtual
-// members defined in engine/. A TMyWindow can exist without its window
-// (HWindow 0): tarvik-cli and the tests run the engine that way.
+// painting and its commands. It also carries the conversion engine's classic
+// interface as virtual members (code_main, the tokenizer's steps, cvt_ascii,
+// fputch): short forwards to engine/, whose reports it shows as message
+// boxes. A TMyWindow can exist without its window (HWindow 0).
 #ifndef TARVIK_SHELL_TARVIK_WINDOW_H_
 #define TARVIK_SHELL_TARVIK_WINDOW_H_
 
@@ -11,19 +12,12 @@
 #include "platform/controls.h"
 #include "platform/window.h"
 
-#include <string>
-
 const int ID_BUTTON1 = 101;  // Encode
 const int ID_BUTTON2 = 102;  // Decode
 const int ID_BUTTON3 = 103;  // Help
 const int ID_BUTTON4 = 104;  // Browse
 const int ID_BUTTON5 = 105;  // Quit
 const int ID_EDIT1 = 106;    // the file path
-
-// The encoded file's name for the typed path `source`: the base name of its
-// last element (without the extension, cut to 8 characters) followed by
-// ".b64", with no directory: the file goes to the current directory.
-std::string encoded_name(const char* source);
 
 class TMyWindow : public TWindow {
  public:
@@ -36,27 +30,22 @@ class TMyWindow : public TWindow {
   void GetWindowClass(WNDCLASS& AWndClass) override;
   void SetupWindow() override;
 
-  // Converts the file `fileName` in one direction: nonzero `whatToDo`
-  // encodes into the file `fileOut`; 0 decodes into the current directory
-  // and copies the first output's path into `fileOut`, which must hold at
-  // least 80 characters and strlen(fileName) + 1. Returns 0 on success, or 1
-  // after the failure has been reported in a message box.
+  // convert() (engine/convert.h) with its reports shown as message boxes
+  // owned by this window: nonzero `whatToDo` encodes into the file
+  // `fileOut`; 0 decodes into the current directory and copies the first
+  // output's path into `fileOut`, which must hold at least 80 characters and
+  // strlen(fileName) + 1. Returns 0 on success, or 1 after the failure has
+  // been shown.
   virtual int code_main(int whatToDo, const char* fileName, char* fileOut);
 
-  // 1 when the `token->length` characters of the word equal the start of
-  // `text`, letters a to z taken as A to Z; else 0 (always 0 for length 0).
-  virtual int compare_token(TOKEN* token, const char* text);
-  // 1 for a punctuation character, 0 for a digit, a letter, "-", "." or "/".
-  virtual int IsPunct(char blivit);
-  // Cuts `name` in place at its first punctuation character.
-  virtual void fixname(char* name);
-  // Goes on with the scan of `line` that `token` records and leaves in it the
-  // next word of kind `type` (any kind for NONE), or NONE at the line's end.
-  virtual void acquire_token(char* line, TOKENTYPE type, TOKEN* token);
+  // The engine's tokenizer (engine/tokenizer.h), cvt_ascii and fputch
+  // (engine/symbols.h), as the window's classic interface has them.
 
-  // Writes one byte to `f`.
+  virtual int compare_token(TOKEN* token, const char* text);
+  virtual int IsPunct(char blivit);
+  virtual void fixname(char* name);
+  virtual void acquire_token(char* line, TOKENTYPE type, TOKEN* token);
   virtual void fputch(char blivit, Stream* f);
-  // The value of a Base64 symbol (0 to 63); -2 for "=", -1 for other bytes.
   virtual int cvt_ascii(unsigned char alpha);
 
   // Draws one line of `text` into the client area of `hWindow`, black and
@@ -78,22 +67,21 @@ class TMyWindow : public TWindow {
   static const TResponseEntry ResponseTable[];
 
   // What the Encode and Decode commands do with `source` typed in the edit
-  // field: convert it, announce success in a box, close every stream.
-  // Return code_main's result.
+  // field: convert it (encode_command, decode_command of engine/convert.h)
+  // and announce success in a box. Every stream of the conversion is closed
+  // when they return. Return the conversion's result.
   int EncodeFile(const char* source);
   int DecodeFile(const char* source);
 
-  // Every stream that the engine opened; the commands close them all after
-  // each conversion.
-  StreamTable& Streams() { return streams_; }
-  // Makes the engine reach files through `disk` (nullptr: the real disk).
-  void UseDisk(Disk* disk) { streams_.set_disk(disk ? disk : &posix_disk_); }
+  // Makes the engine reach files through `disk`, which the caller keeps
+  // (nullptr: the real disk).
+  void UseDisk(Disk* disk) { disk_ = disk ? disk : &posix_disk_; }
 
   TEdit* Edit1;
 
  private:
   PosixDisk posix_disk_;
-  StreamTable streams_;
+  Disk* disk_ = &posix_disk_;
 };
 
 #endif  // TARVIK_SHELL_TARVIK_WINDOW_H_

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_util.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -60,7 +60,7 @@ CliRun Cli(const std::vector<std::string>& args) {
   return r;
 }
 
-class CliTest : public ConversionTest {};
+class CliTest : public TempDirTest {};
 
 TEST_F(CliTest, EncodeAndDecodeEachFileInTurn) {
   WriteFile("HELLO.TXT", "Hello, World!");

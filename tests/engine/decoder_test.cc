@@ -9,26 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_util.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/conversion_test.h"
 
 namespace {
 
 using Reports = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-const char kScratch[] = "$$$$$$$$.$$$";
 const char kCtrlZ[] = "\x1a";
-const std::string kBeep = "beep 16";
-const std::string kEndOfSection =
-    "box 16 Error|Unexpected end of section: last few bytes may have been lost.";
-const std::string kEndOfFile =
-    "box 16 Error|Unexpected end of file encountered: last few bytes may have "
-    "been lost.";
-const std::string kMoreThanOne = "box 16 Error|More than one output file named.";
-const std::string kNotBase64 = "box 16 Error|Section is not base64 encoded.";
-const std::string kCantOpen = "box 16 Error|Couldn't open file for output.";
-const std::string kNoName =
-    "box 16 Error|No filename given for subsequent section.";
 
 // Each line followed by `eol`.
 std::string Text(const std::vector<std::string>& lines,
@@ -48,22 +37,10 @@ std::string Named(const std::string& name, const std::vector<std::string>& lines
   return Header(name) + Text(lines);
 }
 
+// The symbols of `bytes` without padding.
 std::string ToBase64(const std::string& bytes) {
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string s;
-  unsigned long acc = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      s += kAlphabet[(acc >> bits) & 63];
-    }
-  }
-  if (bits > 0) s += kAlphabet[(acc << (6 - bits)) & 63];
-  return s;
+  std::string s = ModelBase64(bytes);
+  return s.substr(0, s.find('='));
 }
 
 // `n` bytes that include CR, LF, Ctrl-Z and bytes above 0x7F.
@@ -454,7 +431,6 @@ TEST_F(DecoderTest, InputUnderAnotherSpellingIsReplacedThroughScratch) {
     WriteFile("IN.TXT", text);
     std::string out;
     EXPECT_EQ(0, Decode(spelling, &out));
-    window_.Streams().CloseAll();
     EXPECT_EQ("IN.TXT", out);
     EXPECT_EQ(Reports{}, Messages());
     EXPECT_EQ(std::vector<std::string>{"IN.TXT"}, ListDir());

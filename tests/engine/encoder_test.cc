@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/file_name.h"
-#include "tests/engine/reference_model.h"
-#include "tests/test_util.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/conversion_test.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ TEST_F(EncoderTest, BodyIsBase64CutEverySixtySymbols) {
     std::string in = bytes.substr(0, n);
     WriteFile("F.BIN", in);
     ASSERT_EQ(0, Encode("F.BIN", "F.b64"));
-    EXPECT_EQ(Header("F.BIN") + ReferenceBody(in), ReadFile("F.b64")) << n;
+    EXPECT_EQ(Header("F.BIN") + ModelBody(in), ReadFile("F.b64")) << n;
   }
   std::string special("\x1A\r\n\0\xFF\x1A\xFF", 7);
   WriteFile("S", special);
   ASSERT_EQ(0, Encode("S", "S.b64"));
-  EXPECT_EQ(Header("S") + ReferenceBody(special), ReadFile("S.b64"));
+  EXPECT_EQ(Header("S") + ModelBody(special), ReadFile("S.b64"));
 }
 
 TEST_F(EncoderTest, PaddingStandsAtTheEndOfTheLastLine) {

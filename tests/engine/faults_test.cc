@@ -11,18 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_util.h"
+#include "tests/support/conversion_test.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const char kScratch[] = "$$$$$$$$.$$$";
 const char kUnnamed[] = "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
-const Lines kReplaceFailed = {
-    "beep 16",
-    "box 16 Error|Couldn't replace the input file: its decoded content is in "
-    "$$$$$$$$.$$$."};
+const Lines kReplaceFailedLines = {kBeep, kReplaceFailed};
 
 class FaultsTest : public ConversionTest {};
 
@@ -39,7 +35,7 @@ TEST_F(FaultsTest, InputOnAnotherFilesystem) {
   }
   WriteFile(input, kUnnamed);
   EXPECT_EQ(1, Decode(input));
-  EXPECT_EQ(kReplaceFailed, Messages());
+  EXPECT_EQ(kReplaceFailedLines, Messages());
   EXPECT_EQ(kUnnamed, ReadFile(input));
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
   unlink(input.c_str());
@@ -63,10 +59,10 @@ TEST_F(FaultsTest, InputGoneDuringTheConversion) {
     faulty.on_open_write = [&](const char*) {
       for (const char* path : c.removed) std::remove(path);
     };
-    window_.UseDisk(&faulty);
+    UseDisk(&faulty);
     EXPECT_EQ(1, Decode("sub/in.txt")) << c.what;
-    window_.UseDisk(nullptr);
-    EXPECT_EQ(kReplaceFailed, Messages()) << c.what;
+    UseDisk(nullptr);
+    EXPECT_EQ(kReplaceFailedLines, Messages()) << c.what;
     EXPECT_FALSE(Exists("sub/in.txt")) << c.what;
     EXPECT_EQ("payload bytes", ReadFile(kScratch)) << c.what;
   }
@@ -88,11 +84,10 @@ TEST_F(FaultsTest, OutputThatCannotBeCreated) {
     recording_.Clear();
     WriteFile("in.txt", c.input);
     EXPECT_EQ(1, Decode("in.txt")) << c.what;
-    EXPECT_EQ((Lines{"box 16 Error|Couldn't open file for output."}), Messages())
+    EXPECT_EQ((Lines{kCantOpen}), Messages())
         << c.what;
     EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
     EXPECT_EQ((Lines{"in.txt", "taken.bin"}), ListDir()) << c.what;
-    window_.Streams().CloseAll();
   }
 }
 
@@ -121,7 +116,7 @@ TEST_F(FaultsTest, PipeAsTheInput) {
        {},
        {"fifo", "out.bin"}},
       // A pipe cannot take the decoded bytes: they stay in the scratch file.
-      {"a section without a name", kUnnamed, 1, kReplaceFailed, {kScratch, "fifo"}},
+      {"a section without a name", kUnnamed, 1, kReplaceFailedLines, {kScratch, "fifo"}},
   };
   for (const auto& c : cases) {
     recording_.Clear();
@@ -138,7 +133,6 @@ TEST_F(FaultsTest, PipeAsTheInput) {
     EXPECT_EQ(c.messages, Messages()) << c.what;
     EXPECT_EQ(c.files, ListDir()) << c.what;
     EXPECT_EQ("payload bytes", ReadFile(c.result ? kScratch : "out.bin"));
-    window_.Streams().CloseAll();
     for (const std::string& f : ListDir()) unlink(f.c_str());
   }
 }

@@ -1,22 +1,15 @@
-// The reference models: Base64 by whole groups, decoding by counting bits.
+// The reference model of decoding one section, counting bits.
 #include "tests/engine/reference_model.h"
 
-#include <cstring>
+#include "tests/support/base64_model.h"
+#include "tests/support/texts.h"
 
 namespace {
-
-const char kSymbols[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int SymbolValue(char ch) {
-  const char* at = ch ? std::strchr(kSymbols, ch) : nullptr;
-  return at ? static_cast<int>(at - kSymbols) : -1;
-}
 
 bool IsDataLine(const std::string& piece) {
   if (piece.empty()) return false;
   for (char ch : piece)
-    if (SymbolValue(ch) < 0 && ch != '=') return false;
+    if (ModelSymbolValue(ch) < 0 && ch != '=') return false;
   return true;
 }
 
@@ -48,23 +41,6 @@ std::vector<Piece> Pieces(const std::string& body) {
 
 }  // namespace
 
-std::string ReferenceBody(const std::string& in) {
-  std::string flat;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    unsigned b[3] = {0, 0, 0};
-    size_t n = std::min<size_t>(3, in.size() - i);
-    for (size_t k = 0; k < n; ++k) b[k] = static_cast<unsigned char>(in[i + k]);
-    unsigned g = (b[0] << 16) | (b[1] << 8) | b[2];
-    flat += kSymbols[g >> 18];
-    flat += kSymbols[(g >> 12) & 63];
-    flat += n > 1 ? kSymbols[(g >> 6) & 63] : '=';
-    flat += n > 2 ? kSymbols[g & 63] : '=';
-  }
-  std::string body;
-  for (size_t i = 0; i < flat.size(); i += 60) body += flat.substr(i, 60) + "\r\n";
-  return body;
-}
-
 ModelResult ReferenceDecode(const std::string& body) {
   ModelResult r;
   std::vector<Piece> pieces = Pieces(body);
@@ -84,17 +60,15 @@ ModelResult ReferenceDecode(const std::string& body) {
       if (pieces[i].completes) continue;
       if (p.empty() || static_cast<signed char>(p[0]) < '+') {
         if (!bits.empty()) {
-          r.messages.push_back("beep 16");
-          r.messages.push_back(
-              "box 16 Error|Unexpected end of section: last few bytes may have "
-              "been lost.");
+          r.messages.push_back(kBeep);
+          r.messages.push_back(kEndOfSection);
         }
         ended = true;
         break;
       }
     }
     for (char ch : p) {
-      int v = SymbolValue(ch);
+      int v = ModelSymbolValue(ch);
       if (v < 0) {
         ended = true;
         break;
@@ -109,16 +83,14 @@ ModelResult ReferenceDecode(const std::string& body) {
   }
   if (!ended) {
     if (in_data && !bits.empty())
-      r.messages.push_back(
-          "box 16 Error|Unexpected end of file encountered: last few bytes may "
-          "have been lost.");
+      r.messages.push_back(kEndOfFile);
     return r;
   }
 
   // Later passes name no file: their first data line cannot be written.
   for (++i; i < pieces.size(); ++i) {
     if (IsDataLine(pieces[i].text)) {
-      r.messages.push_back("box 16 Error|Couldn't open file for output.");
+      r.messages.push_back(kCantOpen);
       r.result = 1;
       break;
     }

@@ -1,14 +1,12 @@
-// Plain reference models of the encoder's body and of the decoder's handling
-// of one section's bytes, written for clarity, not speed, so that the
-// engine's fast paths can be held to them on many random inputs.
+// A plain reference model of the decoder's handling of one section's bytes,
+// written for clarity, not speed, so that the engine's fast paths can be
+// held to it on many random inputs (the encoder's model is
+// tests/support/base64_model.h).
 #ifndef TARVIK_TESTS_ENGINE_REFERENCE_MODEL_H_
 #define TARVIK_TESTS_ENGINE_REFERENCE_MODEL_H_
 
 #include <string>
 #include <vector>
-
-// RFC 2045 Base64 of `in`, in lines of 60 symbols, each ending CR LF.
-std::string ReferenceBody(const std::string& in);
 
 // What decoding `body` yields when it follows the header lines
 //   Content-Type: text/plain; name=out.bin / Content-transfer-encoding:
@@ -19,7 +17,7 @@ std::string ReferenceBody(const std::string& in);
 struct ModelResult {
   bool opened = false;    // out.bin was created
   std::string bytes;      // what out.bin holds
-  std::vector<std::string> messages;  // as RecordingBackend::Lines gives them
+  std::vector<std::string> messages;  // as RecordingReporter::Lines gives them
   int result = 0;
 };
 ModelResult ReferenceDecode(const std::string& body);

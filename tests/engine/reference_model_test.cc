@@ -5,8 +5,10 @@
 #include <random>
 #include <string>
 
+#include "engine/stream.h"
 #include "tests/engine/reference_model.h"
-#include "tests/test_util.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/conversion_test.h"
 
 namespace {
 
@@ -36,7 +38,6 @@ class ReferenceModelTest : public ConversionTest {
           << label << ": out.bin differs from the model's " << expected.bytes.size()
           << " bytes; it has " << got.size();
     }
-    window_.Streams().CloseAll();
   }
 };
 
@@ -49,7 +50,7 @@ TEST_F(ReferenceModelTest, EncoderOnRandomFiles) {
     ASSERT_EQ(0, Encode("R.BIN", "R.b64"));
     ASSERT_EQ(std::string("Content-Type: text/plain; charset=US-ASCII; name=R.BIN\r\n"
                           "Content-transfer-encoding: base64\r\n\r\n") +
-                  ReferenceBody(bytes),
+                  ModelBody(bytes),
               ReadFile("R.b64"))
         << "size " << size;
   }

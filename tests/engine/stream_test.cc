@@ -7,11 +7,12 @@
 #include <string>
 
 #include "engine/stream.h"
-#include "tests/test_util.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-class StreamTest : public ConversionTest {
+class StreamTest : public TempDirTest {
  protected:
   PosixDisk disk_;
   StreamTable table_{&disk_};

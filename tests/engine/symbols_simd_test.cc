@@ -2,9 +2,6 @@
 // bytes into lines, each against a plain model, with every instruction set
 // that the processor has. Inputs end where an unreadable page begins, so that
 // a read past them fails the test, and outputs are watched past their end.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/symbols_simd.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/guarded_bytes.h"
 
 namespace {
 
@@ -20,31 +19,7 @@ const char* Name(Vector v) {
   return v == Vector::kNone ? "none" : v == Vector::kSsse3 ? "ssse3" : "avx2";
 }
 
-const std::string kSymbols =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// A copy of `bytes` that ends right before a page that cannot be read.
-class GuardedBytes {
- public:
-  explicit GuardedBytes(const std::string& bytes) {
-    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_ = (bytes.size() + page - 1) / page * page + page;
-    void* base = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(MAP_FAILED, base);
-    base_ = static_cast<unsigned char*>(base);
-    EXPECT_EQ(0, mprotect(base_ + size_ - page, page, PROT_NONE));
-    data_ = base_ + size_ - page - bytes.size();
-    std::memcpy(data_, bytes.data(), bytes.size());
-  }
-  ~GuardedBytes() { munmap(base_, size_); }
-  const unsigned char* data() const { return data_; }
-
- private:
-  unsigned char* base_;
-  unsigned char* data_;
-  size_t size_;
-};
+const std::string kSymbols = kModelAlphabet;
 
 // The model: RFC 2045 groups, bit by bit.
 std::string ModelDecode(const std::string& symbols) {
@@ -57,17 +32,6 @@ std::string ModelDecode(const std::string& symbols) {
     out += static_cast<char>(g & 255);
   }
   return out;
-}
-
-std::string ModelEncodeLine(const std::string& bytes) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t g = static_cast<unsigned char>(bytes[i]) << 16 |
-                 static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    for (int k = 3; k >= 0; --k) out += kSymbols[g >> (6 * k) & 63];
-  }
-  return out + "\r\n";
 }
 
 class SymbolsSimdTest : public ::testing::Test {
@@ -167,19 +131,13 @@ TEST_F(SymbolsSimdTest, EncodesWholeLinesWithTheirLineEnds) {
   bytes.replace(90, 45, std::string(45, '\xFF'));
   std::string expected;
   for (size_t i = 0; i < bytes.size(); i += 45)
-    expected += ModelEncodeLine(bytes.substr(i, 45));
+    expected += ModelBody(bytes.substr(i, 45));
   for (Vector v : kVectors) {
     if (!has_vector(v)) continue;
     for (size_t lines : {1, 2, 7}) {
       GuardedBytes in(bytes.substr(bytes.size() - 45 * lines));
       std::string out(62 * lines + 16, '\x5A');
-      size_t done = encode_lines(in.data(), lines, &out[0], v);
-      if (v == Vector::kNone) {
-        EXPECT_EQ(0u, done);
-        EXPECT_EQ(std::string(out.size(), '\x5A'), out);
-        continue;
-      }
-      EXPECT_EQ(lines, done) << Name(v);
+      encode_lines(in.data(), lines, &out[0], v);
       EXPECT_EQ(expected.substr(expected.size() - 62 * lines) + std::string(16, '\x5A'),
                 out)
           << Name(v) << " lines=" << lines;

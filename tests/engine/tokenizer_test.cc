@@ -2,8 +2,6 @@
 // examples and the edge cases, each line scanned with an LF and with its NUL
 // directly, placed against an unreadable page so that no read may pass the
 // NUL), compare_token, IsPunct over every byte, and fixname.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -11,35 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/tarvik_window.h"
+#include "engine/tokenizer.h"
+#include "tests/support/guarded_bytes.h"
 
 namespace {
 
-// A NUL-terminated copy of `bytes` whose NUL is the last readable byte: the
-// page after it is mapped without access, so reading past the NUL crashes.
-class GuardedLine {
+// A NUL-terminated copy of `bytes` whose NUL is the last readable byte.
+class GuardedLine : public GuardedBytes {
  public:
   explicit GuardedLine(const std::string& bytes)
-      : page_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
-    void* base = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) std::abort();
-    base_ = static_cast<char*>(base);
-    mprotect(base_ + page_, page_, PROT_NONE);
-    data_ = base_ + page_ - (bytes.size() + 1);
-    memcpy(data_, bytes.data(), bytes.size());
-    data_[bytes.size()] = '\0';
-  }
-  ~GuardedLine() { munmap(base_, 2 * page_); }
-  GuardedLine(const GuardedLine&) = delete;
-  GuardedLine& operator=(const GuardedLine&) = delete;
-
-  char* get() { return data_; }
-
- private:
-  size_t page_;
-  char* base_;
-  char* data_;
+      : GuardedBytes(bytes + std::string(1, '\0')) {}
+  char* get() const { return chars(); }
 };
 
 bool IsStop(char c) { return static_cast<signed char>(c) < 0x20; }
@@ -74,7 +54,7 @@ class TokenizerTest : public ::testing::Test {
       int step = 0;
       for (const Step& s : c.steps) {
         SCOPED_TRACE(::testing::Message() << "request " << ++step);
-        w_.acquire_token(p, s.request, &token);
+        acquire_token(p, s.request, &token);
         EXPECT_EQ(s.kind, token.type);
         EXPECT_EQ(s.length, token.length);
         EXPECT_EQ(s.index, token.index);
@@ -90,8 +70,6 @@ class TokenizerTest : public ::testing::Test {
       EXPECT_EQ(line, std::string(p)) << "the line was changed";
     }
   }
-
-  TMyWindow w_{nullptr, "Tarvik"};
 };
 
 const char kEx1[] = "Content-Type: text/plain; charset=US-ASCII; name=foo.txt";
@@ -254,7 +232,7 @@ TEST_F(TokenizerTest, EdgeCases) {
 TEST_F(TokenizerTest, NoneInTheRecordRestartsWhateverIndexAndLengthHold) {
   char line[] = "Content-Type: text/plain; name=foo.txt\n";
   TOKEN token{nullptr, 9, 20, NONE};
-  w_.acquire_token(line, NAME, &token);
+  acquire_token(line, NAME, &token);
   EXPECT_EQ(NAME, token.type);
   EXPECT_EQ(line + 14, token.text);
   EXPECT_EQ(10, token.length);
@@ -292,7 +270,7 @@ TEST_F(TokenizerTest, CompareToken) {
     GuardedLine word(c.word_line);
     GuardedLine text(c.text);
     TOKEN token{word.get(), static_cast<int16_t>(c.length), 0, NAME};
-    EXPECT_EQ(c.expected, w_.compare_token(&token, text.get()));
+    EXPECT_EQ(c.expected, compare_token(&token, text.get()));
   }
 }
 
@@ -300,7 +278,7 @@ TEST_F(TokenizerTest, IsPunctOverEveryByte) {
   for (int b = 0; b < 256; ++b) {
     const bool word = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
                       (b >= 'a' && b <= 'z') || b == '-' || b == '.' || b == '/';
-    EXPECT_EQ(word ? 0 : 1, w_.IsPunct(static_cast<char>(b))) << "byte " << b;
+    EXPECT_EQ(word ? 0 : 1, IsPunct(static_cast<char>(b))) << "byte " << b;
   }
 }
 
@@ -326,7 +304,7 @@ TEST_F(TokenizerTest, Fixname) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "name \"" << c.name.c_str() << "\"");
     GuardedLine name(c.name);
-    w_.fixname(name.get());
+    fixname(name.get());
     EXPECT_EQ(c.expected, std::string(name.get(), c.name.size()));
     EXPECT_EQ('\0', name.get()[c.name.size()]);
   }

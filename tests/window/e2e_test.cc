@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/test_util.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/temp_dir.h"
 #include "tests/window/screenshot.h"
 
 extern char** environ;
@@ -109,10 +110,10 @@ void Stop(pid_t pid) {
   }
 }
 
-class EndToEndTest : public ConversionTest {
+class EndToEndTest : public TempDirTest {
  protected:
   void SetUp() override {
-    ConversionTest::SetUp();
+    TempDirTest::SetUp();
     xvfb_ = FindProgram("Xvfb");
     xdotool_ = FindProgram("xdotool");
     ASSERT_FALSE(xvfb_.empty()) << "Xvfb is missing: run scripts/install-deps";
@@ -146,7 +147,7 @@ class EndToEndTest : public ConversionTest {
   void TearDown() override {
     Stop(program_);
     Stop(server_);
-    ConversionTest::TearDown();
+    TempDirTest::TearDown();
   }
 
   std::string Log() { return Exists(log_) ? ReadFile(log_) : ""; }
@@ -214,24 +215,6 @@ class EndToEndTest : public ConversionTest {
   pid_t server_ = -1, program_ = -1;
 };
 
-std::string Base64Lines(const std::string& bytes) {
-  static const char symbols[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string all;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
-    all += symbols[(group >> 18) & 63];
-    all += symbols[(group >> 12) & 63];
-    all += i + 1 < bytes.size() ? symbols[(group >> 6) & 63] : '=';
-    all += i + 2 < bytes.size() ? symbols[group & 63] : '=';
-  }
-  std::string lines;
-  for (size_t at = 0; at < all.size(); at += 60) lines += all.substr(at, 60) + "\r\n";
-  return lines;
-}
-
 bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1, uint32_t rgb) {
   for (int y = y0; y < y1 && y < s.height; ++y)
     for (int x = x0; x < x1 && x < s.width; ++x)
@@ -270,7 +253,7 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   ASSERT_TRUE(CloseBox("Encode complete."));
   EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=sample.bin\r\n"
             "Content-transfer-encoding: base64\r\n\r\n" +
-                Base64Lines(sample),
+                ModelBody(sample),
             ReadFile("sample.b64"));
 
   TypeIntoField(main, "sample.b64");

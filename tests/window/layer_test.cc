@@ -180,7 +180,7 @@ TEST(ObjectTree, WindowWithoutAWindowSystemStaysWithoutWindow) {
   EXPECT_TRUE(NoneAlive());
 }
 
-class HelpFileTest : public ConversionTest {};
+class HelpFileTest : public TempDirTest {};
 
 TEST_F(HelpFileTest, FoundInTheFirstDirectoryThatHoldsIt) {
   for (const char* d : {"cwd", "program", "data"}) ASSERT_EQ(0, mkdir(d, 0755));

@@ -56,7 +56,7 @@ TEST_F(CommandsTest, EncodeWritesTheBaseNameDotB64AndAnnouncesIt) {
                     c.dest + "."},
               Shown());
     EXPECT_TRUE(Exists(c.dest));
-    EXPECT_EQ(0u, Window().Streams().open_count());
+    EXPECT_EQ(0, disk_.open_files());
     EXPECT_EQ(c.typed, Field());  // the field keeps the path
   }
 }
@@ -72,7 +72,7 @@ TEST_F(CommandsTest, DecodeAnnouncesTheFirstOutput) {
   Click(ID_BUTTON2);
   EXPECT_EQ(Lines{"box 0 Decode complete.|Decoded file is picture.gif."}, Shown());
   EXPECT_EQ(std::string("GIF89a\0\1\2", 9), ReadFile("picture.gif"));
-  EXPECT_EQ(0u, Window().Streams().open_count());
+  EXPECT_EQ(0, disk_.open_files());
 }
 
 TEST_F(CommandsTest, EmptyFieldGivesOneFileNotFoundBoxAndNoCompletion) {
@@ -80,7 +80,7 @@ TEST_F(CommandsTest, EmptyFieldGivesOneFileNotFoundBoxAndNoCompletion) {
     SCOPED_TRACE(id);
     Click(id);
     EXPECT_EQ((Lines{"beep 16", "box 16 |File not found."}), Shown());
-    EXPECT_EQ(0u, Window().Streams().open_count());
+    EXPECT_EQ(0, disk_.open_files());
   }
   EXPECT_TRUE(ListDir().empty());
 }
@@ -178,6 +178,82 @@ TEST_F(CommandsTest, BrowseFitsPathsUpTo79CharactersWhole) {
     Click(ID_BUTTON4);
     EXPECT_EQ(length <= 79 ? dir + "/" + name : name, Field());
   }
+}
+
+TEST_F(CommandsTest, FailureAnnouncesNothingAndLeavesNoFileOpen) {
+  // The pass ends with an error while its output is open.
+  WriteFile("two.txt",
+            "Content-Type: text/plain; name=a.bin\r\n\r\nQUJD\r\n"
+            "!\r\nQUJD\r\n");
+  TypeIntoField("two.txt");
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{"box 16 Error|Couldn't open file for output."}), Shown());
+  EXPECT_EQ(0, disk_.open_files());
+  EXPECT_EQ("ABC", ReadFile("a.bin"));
+}
+
+TEST_F(CommandsTest, UnnamedSectionAnnouncesTheInputPath) {
+  std::string path = std::string(79 - dir_.size() - 1, 'p');
+  path = dir_ + "/" + path;
+  ASSERT_EQ(79u, path.size());
+  WriteFile(path, "QUJD\r\n");
+  TypeIntoField(path);
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{"box 0 Decode complete.|Decoded file is " + path + "."}), Shown());
+  EXPECT_EQ("ABC", ReadFile(path));
+}
+
+TEST_F(CommandsTest, CodeMainEncodesForAnyNonzeroDirection) {
+  const char named[] =
+      "Content-Type: application/octet-stream; name=out.bin\r\n"
+      "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+  WriteFile("in.txt", named);
+  for (int what : {1, 2, -1}) {
+    char dest[] = "in.b64";
+    ASSERT_EQ(0, Window().code_main(what, "in.txt", dest)) << what;
+    EXPECT_EQ(0u, ReadFile("in.b64").find("Content-Type: text/plain;")) << what;
+    EXPECT_STREQ("in.b64", dest);
+    ASSERT_EQ(0, unlink("in.b64"));
+  }
+  char dest[80];
+  ASSERT_EQ(0, Window().code_main(0, "in.txt", dest));
+  EXPECT_STREQ("out.bin", dest);
+  EXPECT_EQ("payload bytes", ReadFile("out.bin"));
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(CommandsTest, CodeMainShowsTheEnginesReportsAsBoxes) {
+  // One report of each kind, with and without its beep, owned by the window.
+  WriteFile("in.txt",
+            "Content-Transfer-Encoding: 7bit\r\n\r\nQUJD\r\nQUJD\r\n");
+  char dest[80];
+  EXPECT_EQ(1, Window().code_main(0, "in.txt", dest));
+  EXPECT_EQ((Lines{"beep 16", "box 16 Error|Section is not base64 encoded.",
+                   "box 16 Error|No filename given for subsequent section."}),
+            Shown());
+  WriteFile("in.txt", "Content-Type: x; name=a.bin\r\n\r\nQUJ\r\n\r\n");
+  EXPECT_EQ(0, Window().code_main(0, "in.txt", dest));
+  EXPECT_EQ((Lines{"beep 16",
+                   "box 16 Error|Unexpected end of section: last few bytes may "
+                   "have been lost."}),
+            Shown());
+  EXPECT_EQ(1, Window().code_main(0, "nosuch", dest));
+  EXPECT_EQ((Lines{"beep 16", "box 16 nosuch|File not found."}), Shown());
+}
+
+TEST_F(CommandsTest, ClassicEngineMembersForwardToTheEngine) {
+  char line[] = "Content-Type: text/plain; name=x.zip";
+  TOKEN token = {nullptr, 0, 0, NONE};
+  Window().acquire_token(line, CONTENT, &token);
+  EXPECT_EQ(CONTENT, token.type);
+  EXPECT_EQ("x.zip", std::string(token.text, token.length));
+  EXPECT_EQ(1, Window().compare_token(&token, "X.ZIP"));
+  EXPECT_EQ(1, Window().IsPunct('_'));
+  char name[] = "my_file.dat";
+  Window().fixname(name);
+  EXPECT_STREQ("my", name);
+  EXPECT_EQ(62, Window().cvt_ascii('+'));
+  EXPECT_EQ(-2, Window().cvt_ascii('='));
 }
 
 TEST_F(CommandsTest, TwoEncodesInARowOverwrite) {

@@ -2,14 +2,16 @@
 #include "tests/window/window_test_util.h"
 
 void HeadlessTest::SetUp() {
-  ConversionTest::SetUp();
+  TempDirTest::SetUp();
+  old_backend_ = SetMessageBackend(&recording_);
   old_system_ = SetWindowSystem(&screen_);
 }
 
 void HeadlessTest::TearDown() {
   if (QuitPosted()) TakeQuit();
   SetWindowSystem(old_system_);
-  ConversionTest::TearDown();
+  SetMessageBackend(old_backend_);
+  TempDirTest::TearDown();
 }
 
 void MainWindowTest::SetUp() {
@@ -22,10 +24,13 @@ void MainWindowTest::SetUp() {
   ASSERT_NE(nullptr, app_->MainWindow);
   main_ = app_->MainWindow->HWindow;
   ASSERT_TRUE(IsWindow(main_));
+  Window().UseDisk(&disk_);
 }
 
 void MainWindowTest::TearDown() {
   app_.reset();
+  // Every conversion closes every file it opened, whatever its result.
+  EXPECT_EQ(0, disk_.open_files());
   HeadlessTest::TearDown();
 }
 

@@ -1,27 +1,36 @@
 // The fixture of the headless window tests: a fresh current directory with
-// the recording message backend (from ConversionTest), the headless window
-// system, and Tarvik's application with its main window made and shown, as
-// the framework's Run does before its loop.
+// the recording message backend, the headless window system, and Tarvik's
+// application with its main window made and shown, as the framework's Run
+// does before its loop, reaching files through a counting disk.
 #ifndef TARVIK_TESTS_WINDOW_WINDOW_TEST_UTIL_H_
 #define TARVIK_TESTS_WINDOW_WINDOW_TEST_UTIL_H_
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/headless_backend.h"
 #include "shell/app.h"
 #include "shell/tarvik_window.h"
-#include "tests/test_util.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/headless_backend.h"
+#include "tests/support/recording_backend.h"
+#include "tests/support/temp_dir.h"
 
 // A fresh directory and boxes recorded, with the headless window system.
-class HeadlessTest : public ConversionTest {
+class HeadlessTest : public TempDirTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
+  // The recorded boxes and beeps, one line each ("beep 16",
+  // "box 16 Error|Couldn't open file for output.").
+  std::vector<std::string> Messages() const { return recording_.Lines(); }
+
+  RecordingBackend recording_;
   HeadlessWindowSystem screen_;
 
  private:
+  MessageBackend* old_backend_ = nullptr;
   WindowSystem* old_system_ = nullptr;
 };
 
@@ -39,6 +48,7 @@ class MainWindowTest : public HeadlessTest {
   void Click(int id) { screen_.Click(Control(id)); }
 
   std::unique_ptr<TMyApp> app_;
+  FaultyDisk disk_;  // the main window's, counting the files it has open
   HWND main_ = nullptr;
 };
 

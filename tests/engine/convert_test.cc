@@ -1,21 +1,16 @@
-// code_main: the choice of direction, opening the input and the output, the
-// scratch file's life, and what happens when the file system fails.
+// convert: opening the input and the output, the scratch file's life, and
+// what happens when the file system fails.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/test_util.h"
+#include "tests/support/conversion_test.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const char kScratch[] = "$$$$$$$$.$$$";
-const std::string kBeep = "beep 16";
-
-std::string ErrorBox(const std::string& text) { return "box 16 Error|" + text; }
 
 // An encoded file of one section without a name, carrying "payload bytes".
 const char kUnnamed[] =
@@ -25,51 +20,34 @@ const char kNamed[] =
     "Content-Type: application/octet-stream; name=out.bin\r\n"
     "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
 
-class CodeMainTest : public ConversionTest {};
+class ConvertTest : public ConversionTest {};
 
-TEST_F(CodeMainTest, AnyNonzeroDirectionEncodes) {
-  WriteFile("in.txt", kNamed);
-  for (int what : {1, 2, -1}) {
-    char dest[] = "in.b64";
-    ASSERT_EQ(0, window_.code_main(what, "in.txt", dest)) << what;
-    EXPECT_EQ(0u, ReadFile("in.b64").find("Content-Type: text/plain;")) << what;
-    EXPECT_STREQ("in.b64", dest);
-    ASSERT_EQ(0, unlink("in.b64"));
-  }
-  std::string out;
-  ASSERT_EQ(0, Decode("in.txt", &out));
-  EXPECT_EQ("out.bin", out);
-  EXPECT_EQ("payload bytes", ReadFile("out.bin"));
-  EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(CodeMainTest, InputThatCannotBeOpened) {
+TEST_F(ConvertTest, InputThatCannotBeOpened) {
   ASSERT_EQ(0, mkdir("adir", 0755));
   for (const char* path : {"nosuch.txt", "adir", ""}) {
-    for (int what : {0, 1}) {
+    for (Direction what : {DECODE, ENCODE}) {
       recording_.Clear();
       char dest[80] = "kept.b64";
-      EXPECT_EQ(1, window_.code_main(what, path, dest));
-      EXPECT_EQ((Lines{kBeep, std::string("box 16 ") + path + "|File not found."}),
-                Messages());
+      EXPECT_EQ(1, convert(what, path, dest, recording_, disk()));
+      EXPECT_EQ((Lines{kBeep, NotFound(path)}), Messages());
       EXPECT_STREQ("kept.b64", dest);
     }
   }
   EXPECT_EQ((std::vector<std::string>{"adir"}), ListDir());
-  EXPECT_EQ(0u, window_.Streams().open_count());
+  EXPECT_EQ(0, OpenFiles());
 }
 
-TEST_F(CodeMainTest, EncodeOutputThatCannotBeOpened) {
+TEST_F(ConvertTest, EncodeOutputThatCannotBeOpened) {
   WriteFile("in.txt", "data");
   WriteFile(kScratch, "old");
   ASSERT_EQ(0, mkdir("in.b64", 0755));
   EXPECT_EQ(1, Encode("in.txt", "in.b64"));
-  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't open file for output.")}), Messages());
-  EXPECT_EQ(0u, window_.Streams().open_count());
+  EXPECT_EQ((Lines{kBeep, kCantOpen}), Messages());
+  EXPECT_EQ(0, OpenFiles());
   EXPECT_EQ("old", ReadFile(kScratch));
 }
 
-TEST_F(CodeMainTest, EncodeOverwritesAndLeavesEverythingElse) {
+TEST_F(ConvertTest, EncodeOverwritesAndLeavesEverythingElse) {
   WriteFile("in.txt", "abc");
   WriteFile("in.b64", std::string(500, 'z'));
   WriteFile(kScratch, "old");
@@ -81,7 +59,7 @@ TEST_F(CodeMainTest, EncodeOverwritesAndLeavesEverythingElse) {
   EXPECT_EQ("old", ReadFile(kScratch));
 }
 
-TEST_F(CodeMainTest, EncodingAFileOntoItselfIsRefused) {
+TEST_F(ConvertTest, EncodingAFileOntoItselfIsRefused) {
   const std::string original = "Content-Type: x\r\n\r\nQUJD\r\n";
   WriteFile("X.b64", original);
   ASSERT_EQ(0, symlink("X.b64", "L.b64"));
@@ -89,7 +67,7 @@ TEST_F(CodeMainTest, EncodingAFileOntoItselfIsRefused) {
   for (const char* input : {"X.b64", "./X.b64", "L.b64"}) {
     recording_.Clear();
     EXPECT_EQ(1, Encode(input, "X.b64")) << input;
-    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't open file for output.")}), Messages());
+    EXPECT_EQ((Lines{kBeep, kCantOpen}), Messages());
     EXPECT_EQ(original, ReadFile("X.b64"));
   }
   std::string abs = dir_ + "/X.b64";
@@ -97,7 +75,7 @@ TEST_F(CodeMainTest, EncodingAFileOntoItselfIsRefused) {
   EXPECT_EQ(original, ReadFile("X.b64"));
 }
 
-TEST_F(CodeMainTest, DecodingAnEmptyFile) {
+TEST_F(ConvertTest, DecodingAnEmptyFile) {
   WriteFile("empty.txt", "");
   std::string out;
   ASSERT_EQ(0, Decode("empty.txt", &out));
@@ -106,7 +84,7 @@ TEST_F(CodeMainTest, DecodingAnEmptyFile) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(CodeMainTest, StaleScratchFile) {
+TEST_F(ConvertTest, StaleScratchFile) {
   // A pass that meets no data removes a scratch file left from before...
   WriteFile("text.txt", "just some words\r\n\r\nno data here\r\n");
   WriteFile(kScratch, "stale");
@@ -122,7 +100,7 @@ TEST_F(CodeMainTest, StaleScratchFile) {
   EXPECT_EQ("stale", ReadFile(kScratch));
 }
 
-TEST_F(CodeMainTest, UnnamedSectionReplacesItsInput) {
+TEST_F(ConvertTest, UnnamedSectionReplacesItsInput) {
   // Typed as a bare name, with a directory, absolute, in another directory.
   ASSERT_EQ(0, mkdir("sub", 0755));
   for (const std::string& path : Lines{"d.txt", "./d.txt", dir_ + "/d.txt", "sub/d.txt"}) {
@@ -136,7 +114,7 @@ TEST_F(CodeMainTest, UnnamedSectionReplacesItsInput) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(CodeMainTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
+TEST_F(ConvertTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
   const std::string self =
       "Content-Type: text/plain; name=self.txt\r\n"
       "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
@@ -155,7 +133,7 @@ TEST_F(CodeMainTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(CodeMainTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
+TEST_F(ConvertTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
   // The header names a second name of the input: the bytes go under that
   // name, and the input keeps its text under its own.
   const std::string text =
@@ -181,7 +159,7 @@ TEST_F(CodeMainTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
   EXPECT_EQ("ABC", ReadFile("lnk"));
 }
 
-TEST_F(CodeMainTest, ScratchFileIsNeverWrittenThroughALink) {
+TEST_F(ConvertTest, ScratchFileIsNeverWrittenThroughALink) {
   // A link of the scratch file's name, left to lead elsewhere.
   ASSERT_EQ(0, mkdir("elsewhere", 0755));
   WriteFile("elsewhere/f", "precious");
@@ -196,17 +174,17 @@ TEST_F(CodeMainTest, ScratchFileIsNeverWrittenThroughALink) {
   EXPECT_EQ((Lines{"elsewhere", "in.txt"}), ListDir());
 }
 
-TEST_F(CodeMainTest, OutputNamedLikeAPipeIsNotWaitedFor) {
+TEST_F(ConvertTest, OutputNamedLikeAPipeIsNotWaitedFor) {
   ASSERT_EQ(0, mkfifo("out.bin", 0600));
   WriteFile("in.txt", kNamed);
   EXPECT_EQ(1, Decode("in.txt"));
-  EXPECT_EQ((Lines{ErrorBox("Couldn't open file for output.")}), Messages());
+  EXPECT_EQ((Lines{kCantOpen}), Messages());
 }
 
-TEST_F(CodeMainTest, InputNamedLikeTheScratchFileIsNeverLost) {
+TEST_F(ConvertTest, InputNamedLikeTheScratchFileIsNeverLost) {
   WriteFile(kScratch, kUnnamed);
   EXPECT_EQ(1, Decode(kScratch));
-  EXPECT_EQ((Lines{ErrorBox("Couldn't open file for output.")}), Messages());
+  EXPECT_EQ((Lines{kCantOpen}), Messages());
   EXPECT_EQ(kUnnamed, ReadFile(kScratch));
 
   // Without any data the pass would remove a stale scratch file: not this one.
@@ -223,7 +201,7 @@ struct FullDiskCase {
   const char* full;  // the name made a link to /dev/full
 };
 
-TEST_F(CodeMainTest, FullDiskIsReported) {
+TEST_F(ConvertTest, FullDiskIsReported) {
   const FullDiskCase cases[] = {
       {"encoding", 1, kNamed, "in.b64"},
       {"decoding into a named file", 0, kNamed, "out.bin"},
@@ -235,54 +213,52 @@ TEST_F(CodeMainTest, FullDiskIsReported) {
     ASSERT_EQ(0, symlink("/dev/full", c.full));
     int result = c.direction ? Encode("in.txt", "in.b64") : Decode("in.txt");
     EXPECT_EQ(1, result) << c.what;
-    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages())
+    EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages())
         << c.what;
     EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
-    window_.Streams().CloseAll();
     unlink(c.full);
   }
 }
 
-TEST_F(CodeMainTest, FullDiskWhileDecodingInPlace) {
+TEST_F(ConvertTest, FullDiskWhileDecodingInPlace) {
   FaultyDisk faulty;
   faulty.write_budget = 5;
-  window_.UseDisk(&faulty);
+  UseDisk(&faulty);
   WriteFile("in.txt", kUnnamed);
   EXPECT_EQ(1, Decode("in.txt"));
-  window_.UseDisk(nullptr);
-  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
+  UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages());
   EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
 }
 
-TEST_F(CodeMainTest, FailedCloseIsReported) {
+TEST_F(ConvertTest, FailedCloseIsReported) {
   FaultyDisk faulty;
   faulty.fail_close = true;
-  window_.UseDisk(&faulty);
+  UseDisk(&faulty);
   WriteFile("in.txt", kUnnamed);
   EXPECT_EQ(1, Decode("in.txt"));
-  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
+  EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages());
   EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
   recording_.Clear();
   EXPECT_EQ(1, Encode("in.txt", "in.b64"));
-  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't write output file.")}), Messages());
-  window_.UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages());
+  UseDisk(nullptr);
 }
 
-TEST_F(CodeMainTest, FailedReplacementKeepsBothFiles) {
+TEST_F(ConvertTest, FailedReplacementKeepsBothFiles) {
   FaultyDisk faulty;
   faulty.fail_rename = true;
-  window_.UseDisk(&faulty);
+  UseDisk(&faulty);
   WriteFile("in.txt", kUnnamed);
   EXPECT_EQ(1, Decode("in.txt"));
-  EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't replace the input file: its "
-                                   "decoded content is in $$$$$$$$.$$$.")}),
+  EXPECT_EQ((Lines{kBeep, kReplaceFailed}),
             Messages());
   EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
-  window_.UseDisk(nullptr);
+  UseDisk(nullptr);
 }
 
-TEST_F(CodeMainTest, ReadErrorEndsTheConversion) {
+TEST_F(ConvertTest, ReadErrorEndsTheConversion) {
   // A long input, so that the error comes in its middle.
   std::string body;
   for (int i = 0; i < 2000; ++i) body += std::string(60, 'A') + "\r\n";
@@ -290,17 +266,16 @@ TEST_F(CodeMainTest, ReadErrorEndsTheConversion) {
   FaultyDisk faulty;
   faulty.bad_read_suffix = "in.txt";
   faulty.read_budget = 50000;
-  window_.UseDisk(&faulty);
+  UseDisk(&faulty);
   for (int what : {0, 1}) {
     recording_.Clear();
     WriteFile("in.txt", input);
     int result = what ? Encode("in.txt", "in.b64") : Decode("in.txt");
     EXPECT_EQ(1, result) << what;
-    EXPECT_EQ((Lines{kBeep, ErrorBox("Couldn't read input file.")}), Messages());
+    EXPECT_EQ((Lines{kBeep, kReadFailed}), Messages());
     EXPECT_EQ(input, ReadFile("in.txt"));
-    window_.Streams().CloseAll();
   }
-  window_.UseDisk(nullptr);
+  UseDisk(nullptr);
 }
 
 }  // namespace

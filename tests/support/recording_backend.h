@@ -1,7 +1,7 @@
 // The recording backend, for tests: every beep and every box is kept, in the
 // order in which they came, with its owner, text, caption and style.
-#ifndef TARVIK_PLATFORM_RECORDING_BACKEND_H_
-#define TARVIK_PLATFORM_RECORDING_BACKEND_H_
+#ifndef TARVIK_TESTS_SUPPORT_RECORDING_BACKEND_H_
+#define TARVIK_TESTS_SUPPORT_RECORDING_BACKEND_H_
 
 #include <string>
 #include <vector>
@@ -33,4 +33,4 @@ class RecordingBackend : public MessageBackend {
   std::vector<Event> events_;
 };
 
-#endif  // TARVIK_PLATFORM_RECORDING_BACKEND_H_
+#endif  // TARVIK_TESTS_SUPPORT_RECORDING_BACKEND_H_

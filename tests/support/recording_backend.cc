@@ -1,5 +1,5 @@
 // Keeps every box and beep for the tests.
-#include "platform/recording_backend.h"
+#include "tests/support/recording_backend.h"
 
 int RecordingBackend::Box(HWND owner, const char* text, const char* caption,
                           UINT style) {

@@ -4,8 +4,8 @@
 // user's input is played from a script of steps inside the message loop, or
 // sent at once; the file-open dialog gives the answer set beforehand; help
 // requests are recorded.
-#ifndef TARVIK_PLATFORM_HEADLESS_BACKEND_H_
-#define TARVIK_PLATFORM_HEADLESS_BACKEND_H_
+#ifndef TARVIK_TESTS_SUPPORT_HEADLESS_BACKEND_H_
+#define TARVIK_TESTS_SUPPORT_HEADLESS_BACKEND_H_
 
 #include <deque>
 #include <functional>
@@ -107,4 +107,4 @@ class HeadlessWindowSystem : public WindowSystem {
   std::string answer_path_;
 };
 
-#endif  // TARVIK_PLATFORM_HEADLESS_BACKEND_H_
+#endif  // TARVIK_TESTS_SUPPORT_HEADLESS_BACKEND_H_

@@ -1,5 +1,5 @@
 // The headless window system.
-#include "platform/headless_backend.h"
+#include "tests/support/headless_backend.h"
 
 #include <algorithm>
 

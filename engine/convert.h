@@ -1,0 +1,49 @@
+// The conversion engine's entry points: one conversion of one file in either
+// direction, and the Encode and Decode commands' work on a typed path, which
+// the window's buttons and tarvik-cli share. The engine reaches files only
+// through a Disk and reports only through a Reporter; it knows nothing of
+// windows or consoles.
+#ifndef TARVIK_ENGINE_CONVERT_H_
+#define TARVIK_ENGINE_CONVERT_H_
+
+#include <string>
+
+#include "engine/disk.h"
+#include "engine/reporter.h"
+
+enum Direction { ENCODE = 0, DECODE = 1 };
+
+// Converts the file `fileName` (a path as typed, of any length):
+// - ENCODE writes the encoded file `fileOut`, which it only reads. Encoding a
+//   file onto itself is refused.
+// - DECODE writes the file of each section into the current directory; a
+//   section without a name of its own takes the input's place through the
+//   scratch file. When the first pass ends, `fileOut` receives where its
+//   bytes are: the name its header gave, or the input path. REQUIRES:
+//   `fileOut` holds at least max(80, strlen(fileName) + 1) characters.
+// Every file is reached through `disk` and every message is handed to
+// `reporter`. Returns 0 on success, or 1 right after a kFailure report.
+// Every stream that the call opened is closed when it returns.
+int convert(Direction whattodo, const char* fileName, char* fileOut,
+            Reporter& reporter, Disk& disk);
+
+// The encoded file's name for the typed path `source`: the base name of its
+// last element (without the extension, cut to 8 characters) followed by
+// ".b64", without a directory: the file goes to the current directory.
+std::string encoded_name(const char* source);
+
+// What a command announces when its conversion succeeded.
+struct Completion {
+  std::string text;     // "Encoded file is X.b64.", "Decoded file is X."
+  const char* caption;  // "Encode complete.", "Decode complete."
+};
+
+// The Encode and Decode commands' work on the path `source` typed by the
+// user: encode it into encoded_name(source), or decode it. Return convert's
+// result; on 0, `*done` receives the completion message.
+int encode_command(const char* source, Completion* done, Reporter& reporter,
+                   Disk& disk);
+int decode_command(const char* source, Completion* done, Reporter& reporter,
+                   Disk& disk);
+
+#endif  // TARVIK_ENGINE_CONVERT_H_

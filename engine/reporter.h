@@ -1,0 +1,27 @@
+// Reporter: how a conversion's messages leave the engine. Every message is
+// one Report call that carries its kind, so that a caller knows what it means
+// (a failure, a warning that an output may be short, a note) without reading
+// its text; the texts themselves are the classic ones (engine/messages.h).
+// The window shows each report as a message box, tarvik-cli as a line.
+#ifndef TARVIK_ENGINE_REPORTER_H_
+#define TARVIK_ENGINE_REPORTER_H_
+
+class Reporter {
+ public:
+  enum Kind {
+    kFailure,  // the conversion ends with result 1 right after it
+    kWarning,  // the conversion goes on; an output may be short
+    kNote,     // the conversion goes on; the report itself loses nothing
+  };
+
+  virtual ~Reporter() {}
+
+  // One message: `text` under `caption` ("Error", or the input path for
+  // "File not found."); `beep`: the stop alert sounds before it, as the
+  // classic program decided for each message. The strings live only for the
+  // call. A reporter may take its time (a modal box); it cannot fail.
+  virtual void Report(Kind kind, const char* text, const char* caption,
+                      bool beep) = 0;
+};
+
+#endif  // TARVIK_ENGINE_REPORTER_H_

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Checks that the layers' arrows point down only: engine/ includes nothing
+# from shell/, platform/, cli/ or tests/; platform/ nothing from engine/,
+# shell/ or cli/; and the tarvik-cli binary holds none of the window system's
+# drawing or window calls.
+# Usage: check_layers.sh SOURCE_DIR TARVIK_CLI
+set -u
+top=$1
+cli=$2
+status=0
+
+up() {  # FOLDER PATTERN: the includes in FOLDER that reach above it
+  grep -nE "#include *\"($2)/" "$top/$1"/*.h "$top/$1"/*.cc 2>/dev/null
+}
+
+if hits=$(up engine 'shell|platform|cli|tests'); then
+  echo "engine/ includes from above it:"; echo "$hits"; status=1
+fi
+if hits=$(up platform 'engine|shell|cli|tests'); then
+  echo "platform/ includes from above it:"; echo "$hits"; status=1
+fi
+syms=$(nm -C "$cli") || { echo "cannot read the symbols of $cli"; exit 1; }
+if hits=$(printf '%s\n' "$syms" | grep -wE 'BitBlt|LoadBitmap|CreateWindow|MessageBox|TMyWindow|TWindow'); then
+  echo "tarvik-cli links window-system code:"; echo "$hits"; status=1
+fi
+[ $status = 0 ] && echo "the layers point down only"
+exit $status

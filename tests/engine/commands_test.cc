@@ -1,0 +1,95 @@
+// The commands' work shared by the window and tarvik-cli: the encoded file's
+// name, the completion messages; and the decoder's two classic small steps,
+// cvt_ascii and fputch.
+#include <string>
+#include <vector>
+
+#include "engine/symbols.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/conversion_test.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(EncodedName, BaseNameOfTheLastElement) {
+  struct {
+    const char* typed;
+    const char* dest;
+  } cases[] = {
+      {"C:\\DOCS\\REPORT.TXT", "REPORT.b64"},
+      {"letter", "letter.b64"},
+      {"a:notes.doc", "notes.b64"},
+      {"verylongname.txt", "verylong.b64"},
+      {"C:\\DOCS\\", ".b64"},
+      {"/home/user/docs/", ".b64"},
+      {"dir/.", ".b64"},
+      {"..", ".b64"},
+      {"  spaced.txt", "spaced.b64"},
+      {"/tmp/archive.tar.gz", "archive..b64"},
+      {"MiXeD.Case", "MiXeD.b64"},
+      {"1:x.y", "1:x.b64"},  // a drive is a letter and a colon
+      {".profile", ".b64"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.dest, encoded_name(c.typed)) << c.typed;
+}
+
+class CommandTest : public ConversionTest {};
+
+TEST_F(CommandTest, EncodeThenDecodeComplete) {
+  WriteFile("C:\\DOCS\\REPORT.TXT", "report");
+  Completion done;
+  ASSERT_EQ(0, encode_command("C:\\DOCS\\REPORT.TXT", &done, recording_, disk()));
+  EXPECT_EQ("Encoded file is REPORT.b64.", done.text);
+  EXPECT_STREQ("Encode complete.", done.caption);
+  EXPECT_EQ(ModelEncodedFile("REPORT.TXT", "report"), ReadFile("REPORT.b64"));
+
+  ASSERT_EQ(0, unlink("C:\\DOCS\\REPORT.TXT"));
+  ASSERT_EQ(0, decode_command("REPORT.b64", &done, recording_, disk()));
+  EXPECT_EQ("Decoded file is REPORT.TXT.", done.text);
+  EXPECT_STREQ("Decode complete.", done.caption);
+  EXPECT_EQ("report", ReadFile("REPORT.TXT"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CommandTest, FailureCompletesNothing) {
+  Completion done{"untouched", nullptr};
+  EXPECT_EQ(1, encode_command("", &done, recording_, disk()));
+  EXPECT_EQ(1, decode_command("", &done, recording_, disk()));
+  EXPECT_EQ("untouched", done.text);
+  EXPECT_EQ((Lines{kBeep, NotFound(""), kBeep, NotFound("")}), Messages());
+}
+
+TEST_F(CommandTest, DecodedNameOfAnyLength) {
+  // A path longer than 79 characters, decoded in place, is named whole.
+  std::string path = dir_ + "/" + std::string(120, 'p');
+  WriteFile(path, "QUJD\r\n");
+  Completion done;
+  ASSERT_EQ(0, decode_command(path.c_str(), &done, recording_, disk()));
+  EXPECT_EQ("Decoded file is " + path + ".", done.text);
+  EXPECT_EQ("ABC", ReadFile(path));
+}
+
+TEST(ClassicSteps, CvtAsciiGivesEverySymbolsValue) {
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    int expected = c == '=' ? -2 : ModelSymbolValue(c);
+    EXPECT_EQ(expected, cvt_ascii(static_cast<unsigned char>(b))) << "byte " << b;
+  }
+}
+
+TEST_F(CommandTest, FputchWritesEveryByteAsItIs) {
+  PosixDisk posix;
+  StreamTable streams(&posix);
+  Stream* out = streams.Open("bytes.bin", "wb");
+  ASSERT_NE(nullptr, out);
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    fputch(static_cast<char>(b), out);
+    all += static_cast<char>(b);
+  }
+  ASSERT_EQ(0, streams.CloseAll());
+  EXPECT_EQ(all, ReadFile("bytes.bin"));
+}
+
+}  // namespace

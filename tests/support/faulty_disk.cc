@@ -1,0 +1,69 @@
+// FaultyDisk's files: the real ones, failing when their budget runs out.
+#include "tests/support/faulty_disk.h"
+
+#include <algorithm>
+
+namespace {
+
+class FaultyFile : public File {
+ public:
+  FaultyFile(File* real, long* write_budget, long read_budget, bool fail_close,
+             std::shared_ptr<int> open_files)
+      : real_(real), write_budget_(write_budget), read_budget_(read_budget),
+        fail_close_(fail_close), open_files_(std::move(open_files)) {
+    ++*open_files_;
+  }
+  ~FaultyFile() override {
+    --*open_files_;
+    delete real_;
+  }
+
+  long Read(void* p, size_t n) override {
+    if (read_budget_ >= 0) {
+      if (read_budget_ == 0) return -1;
+      n = std::min<size_t>(n, static_cast<size_t>(read_budget_));
+    }
+    long got = real_->Read(p, n);
+    if (got > 0 && read_budget_ >= 0) read_budget_ -= got;
+    return got;
+  }
+
+  long Write(const void* p, size_t n) override {
+    if (*write_budget_ >= 0) {
+      if (*write_budget_ == 0) return -1;
+      n = std::min<size_t>(n, static_cast<size_t>(*write_budget_));
+    }
+    long put = real_->Write(p, n);
+    if (put > 0 && *write_budget_ >= 0) *write_budget_ -= put;
+    return put;
+  }
+
+  int Close() override {
+    int r = real_->Close();
+    return fail_close_ ? -1 : r;
+  }
+
+ private:
+  File* real_;
+  long* write_budget_;
+  long read_budget_;
+  bool fail_close_;
+  std::shared_ptr<int> open_files_;
+};
+
+bool ends_with(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+File* FaultyDisk::Open(const char* path, Access access) {
+  if (access != READ && on_open_write) on_open_write(path);
+  File* f = real_.Open(path, access);
+  if (!f) return nullptr;
+  bool bad = access == READ && !bad_read_suffix.empty() &&
+             ends_with(path, bad_read_suffix);
+  return new FaultyFile(f, &write_budget, bad ? read_budget : -1,
+                        access != READ && fail_close, open_files_);
+}

@@ -1,0 +1,46 @@
+// FaultyDisk: the real disk, with faults injected on request, counting the
+// files it has open so that a test can tell that a conversion closed them.
+#ifndef TARVIK_TESTS_SUPPORT_FAULTY_DISK_H_
+#define TARVIK_TESTS_SUPPORT_FAULTY_DISK_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/disk.h"
+
+// Writes fail with a full disk once `write_budget` bytes have been written in
+// all (-1: never); reads of files whose path ends with `bad_read_suffix` fail
+// once `read_budget` bytes have been read; renames and closes can be made to
+// fail.
+class FaultyDisk : public Disk {
+ public:
+  long write_budget = -1;
+  long read_budget = -1;
+  std::string bad_read_suffix;
+  bool fail_rename = false;
+  bool fail_close = false;
+  // Called with the path of every file opened for writing, before it opens.
+  std::function<void(const char*)> on_open_write;
+
+  File* Open(const char* path, Access access) override;
+  int Remove(const char* path) override { return real_.Remove(path); }
+  int Rename(const char* from, const char* to) override {
+    return fail_rename ? -1 : real_.Rename(from, to);
+  }
+  bool SameFile(const char* a, const char* b) override {
+    return real_.SameFile(a, b);
+  }
+  bool IsRegularFile(const char* path) override {
+    return real_.IsRegularFile(path);
+  }
+
+  // The files opened through this disk and not yet destroyed.
+  int open_files() const { return *open_files_; }
+
+ private:
+  PosixDisk real_;
+  std::shared_ptr<int> open_files_ = std::make_shared<int>(0);
+};
+
+#endif  // TARVIK_TESTS_SUPPORT_FAULTY_DISK_H_

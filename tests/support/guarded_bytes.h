@@ -1,0 +1,39 @@
+// GuardedBytes: a copy of some bytes that ends right before a page that
+// cannot be read, so that a read past their end crashes the test.
+#ifndef TARVIK_TESTS_SUPPORT_GUARDED_BYTES_H_
+#define TARVIK_TESTS_SUPPORT_GUARDED_BYTES_H_
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(const std::string& bytes) {
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_ = (bytes.size() + page - 1) / page * page + page;
+    void* base = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) std::abort();
+    base_ = static_cast<unsigned char*>(base);
+    if (mprotect(base_ + size_ - page, page, PROT_NONE) != 0) std::abort();
+    data_ = base_ + size_ - page - bytes.size();
+    std::memcpy(data_, bytes.data(), bytes.size());
+  }
+  ~GuardedBytes() { munmap(base_, size_); }
+  GuardedBytes(const GuardedBytes&) = delete;
+  GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+  unsigned char* data() const { return data_; }
+  char* chars() const { return reinterpret_cast<char*>(data_); }
+
+ private:
+  unsigned char* base_;
+  unsigned char* data_;
+  size_t size_;
+};
+
+#endif  // TARVIK_TESTS_SUPPORT_GUARDED_BYTES_H_

@@ -1,0 +1,37 @@
+// RecordingReporter: the engine's reports kept in order, for tests and fuzz
+// targets, with their kind, text, caption and beep.
+#ifndef TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
+#define TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
+
+#include <string>
+#include <vector>
+
+#include "engine/reporter.h"
+
+class RecordingReporter : public Reporter {
+ public:
+  struct Entry {
+    Kind kind;
+    std::string text;
+    std::string caption;
+    bool beep;
+  };
+
+  void Report(Kind kind, const char* text, const char* caption,
+              bool beep) override {
+    reports_.push_back(Entry{kind, text, caption, beep});
+  }
+
+  const std::vector<Entry>& reports() const { return reports_; }
+  void Clear() { reports_.clear(); }
+
+  // The reports as lines, for comparing whole sequences: "beep" before a
+  // report that beeps, then "failure CAPTION|TEXT", "warning CAPTION|TEXT"
+  // or "note CAPTION|TEXT".
+  std::vector<std::string> Lines() const;
+
+ private:
+  std::vector<Entry> reports_;
+};
+
+#endif  // TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
