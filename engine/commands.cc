@@ -18,7 +18,8 @@ int encode_command(const char* source, Completion* done, Reporter& reporter,
   std::string dest = encoded_name(source);
   std::vector<char> fileOut(dest.c_str(), dest.c_str() + dest.size() + 1);
   int result = convert(ENCODE, source, fileOut.data(), reporter, disk);
-  if (result == 0) *done = {kMsgEncodedPrefix + dest + ".", kEncodeCompleteCaption};
+  if (result == 0)
+    *done = {kMsgEncodedPrefix + dest + ".", kEncodeCompleteCaption};
   return result;
 }
 

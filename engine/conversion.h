@@ -21,7 +21,10 @@ enum DecodeState {
 
 struct Conversion {
   Conversion(Direction direction, const char* input, Reporter& to, Disk& d)
-      : whattodo(direction), fileName(input), reporter(to), disk(d),
+      : whattodo(direction),
+        fileName(input),
+        reporter(to),
+        disk(d),
         streams(&d) {}
 
   // Hands a message to the reporter under the caption "Error". Fail returns
@@ -52,7 +55,7 @@ struct Conversion {
   const char* const fileName;  // the input path as typed
   Reporter& reporter;
   Disk& disk;
-  StreamTable streams;  // every stream of the call; all closed when it ends
+  StreamTable streams;    // every stream of the call; all closed when it ends
   Stream* fin = nullptr;  // the input, "r" to decode, "rb" to encode
 
   // --- The whole call, DECODE: kept from one pass to the next.
@@ -77,8 +80,8 @@ struct Conversion {
 
   // --- One pass. BeginPass() resets the first five; convert() closes fout
   // and clears dumname and cycle_flag when the pass ends.
-  int quit = 0;      // DECODE: the pass ends after the current line
-  int printmsg = 1;  // DECODE: the pass has not yet met its first data line
+  int quit = 0;        // DECODE: the pass ends after the current line
+  int printmsg = 1;    // DECODE: the pass has not yet met its first data line
   uint32_t accum = 0;  // DECODE: the bits received; the low `shift` of them
   int shift = 0;       // are not yet written (0, 2, 4 or 6 between symbols)
   DecodeState decode_state = HEADER_LINES;
@@ -95,7 +98,7 @@ struct Conversion {
   // DECODE: the line last read, ended by a NUL; it stays as it was when a
   // read delivers nothing. ENCODE: the output line being filled.
   char buf[80] = {};
-  int index = 0;  // ENCODE: the symbols in buf
+  int index = 0;                        // ENCODE: the symbols in buf
   TOKEN token = {nullptr, 0, 0, NONE};  // DECODE: the tokenizer's place in buf
   // DECODE: the line last read was a piece of 79 characters without its LF,
   // so a lone LF read next is that line's end.

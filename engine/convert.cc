@@ -24,7 +24,8 @@ int finish(Conversion& c) {
 
 int encode(Conversion& c, const char* fileOut) {
   // Writing the input onto itself would empty it before it is read.
-  if (!c.disk.SameFile(fileOut, c.fileName)) c.fout = c.streams.Open(fileOut, "w");
+  if (!c.disk.SameFile(fileOut, c.fileName))
+    c.fout = c.streams.Open(fileOut, "w");
   if (!c.fout) return fail(c, kMsgNoOutput);
   encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed);
@@ -70,7 +71,8 @@ int decode(Conversion& c, char* fileOut) {
   // input, and not an input that has gone meanwhile.
   const char* target = c.replace_target.c_str();
   if (c.perm_replace_flag && c.scratch_written &&
-      (!c.disk.IsRegularFile(target) || c.disk.Rename(kScratchName, target) != 0))
+      (!c.disk.IsRegularFile(target) ||
+       c.disk.Rename(kScratchName, target) != 0))
     return fail(c, kMsgReplaceFailed);
   return finish(c);
 }

@@ -1,8 +1,9 @@
 // The MIME section decoder: one pass over the header lines and the Base64
 // data of one section; cvt_ascii and fputch.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/alphabet.h"
 #include "engine/conversion.h"
@@ -19,16 +20,15 @@ struct SymbolTable {
   constexpr SymbolTable() : value() {
     for (int i = 0; i < 256; ++i) value[i] = -1;
     for (int i = 0; i < 64; ++i)
-      value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+      value[static_cast<unsigned char>(kAlphabet[i])] =
+          static_cast<signed char>(i);
     value[static_cast<unsigned char>('=')] = -2;
   }
 };
 constexpr SymbolTable kSymbols;
 
 // The C locale's white space, as "%s" of sscanf skips and stops at it.
-bool is_space(char ch) {
-  return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
+bool is_space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // True when the output `name` in the current directory is the input itself:
 // the names are equal ignoring case, or they name one file.
@@ -108,8 +108,8 @@ void decode_whole_lines(Conversion& c) {
     size_t bytes = symbols / 4 * 3;
     unsigned char* out = c.fout->Reserve(bytes + kDecodeSlack);
     if (!out) break;
-    size_t lines = std::min((end - p) / stride,
-                            (c.fout->Room() - kDecodeSlack) / bytes);
+    size_t lines =
+        std::min((end - p) / stride, (c.fout->Room() - kDecodeSlack) / bytes);
     size_t done = decode_lines(p, symbols, stride, lines, out);
     // Nothing committed of a line that stopped it: that goes the usual way.
     if (done == 0) break;
@@ -192,8 +192,9 @@ int open_output(Conversion& c) {
     }
     if (c.fout) {
       c.scratch_written = 1;
-      c.replace_target =
-          strcasecmp(c.dumname.c_str(), c.fileName) == 0 ? c.fileName : c.dumname;
+      c.replace_target = strcasecmp(c.dumname.c_str(), c.fileName) == 0
+                             ? c.fileName
+                             : c.dumname;
     }
   } else {
     c.fout = c.streams.Open(c.dumname.c_str(), "wb");
@@ -206,7 +207,9 @@ int open_output(Conversion& c) {
 
 int cvt_ascii(unsigned char alpha) { return kSymbols.value[alpha]; }
 
-void fputch(char blivit, Stream* f) { f->Putc(static_cast<unsigned char>(blivit)); }
+void fputch(char blivit, Stream* f) {
+  f->Putc(static_cast<unsigned char>(blivit));
+}
 
 int decode_pass(Conversion& c) {
   size_t length = std::strlen(c.buf);  // of the line in c.buf

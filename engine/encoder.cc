@@ -34,7 +34,8 @@ void append_group(Conversion& c, const unsigned char* g) {
 
 // Encodes as many whole lines from `*p` as there are before `end` and as fit
 // into c.fout's buffer, straight into it. False once c.fout has failed.
-bool whole_lines(Conversion& c, const unsigned char** p, const unsigned char* end) {
+bool whole_lines(Conversion& c, const unsigned char** p,
+                 const unsigned char* end) {
   char* out = reinterpret_cast<char*>(c.fout->Reserve(kLineText));
   if (!out) return false;
   size_t lines = std::min(static_cast<size_t>(end - *p) / kLineBytes,

@@ -24,8 +24,8 @@ const char kMsgNoFilename[] = "No filename given for subsequent section.";
 const char kMsgWriteFailed[] = "Couldn't write output file.";
 const char kMsgReadFailed[] = "Couldn't read input file.";
 const char kMsgReplaceFailed[] =
-    "Couldn't replace the input file: its decoded content is in "
-    TARVIK_SCRATCH_NAME ".";
+    "Couldn't replace the input file: its decoded content is "
+    "in " TARVIK_SCRATCH_NAME ".";
 
 // The commands' completion messages: the text before the file's name, and
 // the caption.

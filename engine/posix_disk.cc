@@ -1,11 +1,12 @@
 // PosixDisk: files through open, read, write and close.
-#include "engine/disk.h"
-
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "engine/disk.h"
 
 namespace {
 

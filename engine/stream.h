@@ -108,11 +108,12 @@ class Stream {
   std::unique_ptr<File> file_;
   Mode mode_;
   std::unique_ptr<unsigned char[]> buffer_;
-  size_t pos_ = 0;    // next byte to read
-  size_t limit_ = 0;  // end of the buffered bytes (reading) or of the bytes
-                      // waiting to be written (writing)
+  size_t pos_ = 0;      // next byte to read
+  size_t limit_ = 0;    // end of the buffered bytes (reading) or of the bytes
+                        // waiting to be written (writing)
   bool ended_ = false;  // the file has no more bytes to give
-  bool has_cr_ = false;  // mode "r": the CRs among the unread bytes are still there
+  bool has_cr_ =
+      false;  // mode "r": the CRs among the unread bytes are still there
   bool eof_ = false;
   bool error_ = false;
 };

@@ -89,11 +89,11 @@ namespace {
 // symbol when the bits that its low nibble selects in LUT_LO and its high
 // nibble in LUT_HI share none. LUT_ROLL: what to add to a symbol to get its
 // value, by high nibble ("/" apart).
-#define TARVIK_LUT_LO                                                        \
-  0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,    \
+#define TARVIK_LUT_LO                                                     \
+  0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, \
       0x1B, 0x1B, 0x1B, 0x1A
-#define TARVIK_LUT_HI                                                        \
-  0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,    \
+#define TARVIK_LUT_HI                                                     \
+  0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, \
       0x10, 0x10, 0x10, 0x10
 #define TARVIK_LUT_ROLL 0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0
 // The three bytes of each group of four values, in order, at the front.
@@ -104,8 +104,8 @@ namespace {
 #define TARVIK_SPREAD_4 5, 4, 6, 5, 8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14
 // The symbol of a value is the value plus an offset chosen by its range:
 // 0-25 "A", 26-51 "a", 52-61 "0", 62 "+", 63 "/".
-#define TARVIK_OFFSETS                                                       \
-  'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,      \
+#define TARVIK_OFFSETS                                                  \
+  'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, \
       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0
 
 __attribute__((target("ssse3"))) size_t decode_lines_ssse3(
@@ -118,15 +118,17 @@ __attribute__((target("ssse3"))) size_t decode_lines_ssse3(
   const __m128i mask_2f = _mm_set1_epi8(0x2F);
   const size_t bytes = n / 4 * 3;
   size_t l = 0;
-  for (; l < lines && line_end_at(in, n, stride); ++l, in += stride, out += bytes) {
+  for (; l < lines && line_end_at(in, n, stride);
+       ++l, in += stride, out += bytes) {
     __m128i bad = _mm_setzero_si128();
     for (size_t i = 0; i < n;) {
       size_t at = n - i >= 16 ? i : n - 16;
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
       __m128i hi_nibbles = _mm_and_si128(_mm_srli_epi32(s, 4), mask_2f);
       __m128i lo_nibbles = _mm_and_si128(s, mask_2f);
-      bad = _mm_or_si128(bad, _mm_and_si128(_mm_shuffle_epi8(lut_lo, lo_nibbles),
-                                            _mm_shuffle_epi8(lut_hi, hi_nibbles)));
+      bad = _mm_or_si128(bad,
+                         _mm_and_si128(_mm_shuffle_epi8(lut_lo, lo_nibbles),
+                                       _mm_shuffle_epi8(lut_hi, hi_nibbles)));
       __m128i eq_2f = _mm_cmpeq_epi8(s, mask_2f);
       __m128i values = _mm_add_epi8(
           s, _mm_shuffle_epi8(lut_roll, _mm_add_epi8(eq_2f, hi_nibbles)));
@@ -155,7 +157,8 @@ __attribute__((target("avx2"))) size_t decode_lines_avx2(
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   const size_t bytes = n / 4 * 3;
   size_t l = 0;
-  for (; l < lines && line_end_at(in, n, stride); ++l, in += stride, out += bytes) {
+  for (; l < lines && line_end_at(in, n, stride);
+       ++l, in += stride, out += bytes) {
     __m256i bad = _mm256_setzero_si256();
     for (size_t i = 0; i < n;) {
       size_t at = n - i >= 32 ? i : n - 32;
@@ -168,7 +171,8 @@ __attribute__((target("avx2"))) size_t decode_lines_avx2(
       __m256i eq_2f = _mm256_cmpeq_epi8(s, mask_2f);
       __m256i values = _mm256_add_epi8(
           s, _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_2f, hi_nibbles)));
-      __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+      __m256i pairs =
+          _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
       __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
       __m256i b =
           _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, pack), join);
@@ -213,17 +217,19 @@ __attribute__((target("avx2"))) inline __m256i symbols_avx2(__m256i s) {
 // within the line: at 0, 12 and 24, and the last at 29, whose 12 bytes start
 // 4 bytes in and overlap the third block by one group. The symbols go to 0,
 // 16, 32 and 44.
-__attribute__((target("ssse3"))) void encode_lines_ssse3(const unsigned char* in,
-                                                         size_t lines, char* out) {
+__attribute__((target("ssse3"))) void encode_lines_ssse3(
+    const unsigned char* in, size_t lines, char* out) {
   const __m128i spread = _mm_setr_epi8(TARVIK_SPREAD);
   const __m128i spread_4 = _mm_setr_epi8(TARVIK_SPREAD_4);
   for (size_t l = 0; l < lines; ++l, in += 45, out += 62) {
     const int from[4] = {0, 12, 24, 29};
     const int to[4] = {0, 16, 32, 44};
     for (int b = 0; b < 4; ++b) {
-      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from[b]));
+      __m128i s =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from[b]));
       s = _mm_shuffle_epi8(s, b == 3 ? spread_4 : spread);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to[b]), symbols_ssse3(s));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to[b]),
+                       symbols_ssse3(s));
     }
     out[60] = '\r';
     out[61] = '\n';
@@ -231,12 +237,14 @@ __attribute__((target("ssse3"))) void encode_lines_ssse3(const unsigned char* in
 }
 
 __attribute__((target("avx2"))) void encode_lines_avx2(const unsigned char* in,
-                                                       size_t lines, char* out) {
+                                                       size_t lines,
+                                                       char* out) {
   const __m256i spread = _mm256_setr_epi8(TARVIK_SPREAD, TARVIK_SPREAD);
   const __m256i spread_4 = _mm256_setr_epi8(TARVIK_SPREAD, TARVIK_SPREAD_4);
   for (size_t l = 0; l < lines; ++l, in += 45, out += 62) {
     __m256i a = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))),
+        _mm256_castsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12)), 1);
     __m256i b = _mm256_inserti128_si256(
         _mm256_castsi128_si256(
@@ -245,7 +253,8 @@ __attribute__((target("avx2"))) void encode_lines_avx2(const unsigned char* in,
     a = symbols_avx2(_mm256_shuffle_epi8(a, spread));
     b = symbols_avx2(_mm256_shuffle_epi8(b, spread_4));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+                     _mm256_castsi256_si128(b));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 44),
                      _mm256_extracti128_si256(b, 1));
     out[60] = '\r';
@@ -261,9 +270,7 @@ Vector best_vector() {
 
 }  // namespace
 
-bool has_vector(Vector v) {
-  return v == Vector::kBest || v <= best_vector();
-}
+bool has_vector(Vector v) { return v == Vector::kBest || v <= best_vector(); }
 
 size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
                     size_t lines, unsigned char* out, Vector v) {

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 enum TOKENTYPE : int16_t {
-  NONE = 0,     // no word; handed in: start the line over; left: end of line
-  BLANKS = 1,   // inside a run of blanks (only during a scan)
-  PUNCT = 2,    // inside a punctuation run (only during a scan)
-  TAG = 3,      // the first word of the line
+  NONE = 0,    // no word; handed in: start the line over; left: end of line
+  BLANKS = 1,  // inside a run of blanks (only during a scan)
+  PUNCT = 2,   // inside a punctuation run (only during a scan)
+  TAG = 3,     // the first word of the line
   NAME = 4,
   CONTENT = 5,
 };

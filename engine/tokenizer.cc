@@ -21,7 +21,8 @@ int IsPunct(char blivit) {
 int compare_token(TOKEN* token, const char* text) {
   int count = token->length;
   int result = count > 0 ? 1 : 0;
-  const unsigned char* word = reinterpret_cast<const unsigned char*>(token->text);
+  const unsigned char* word =
+      reinterpret_cast<const unsigned char*>(token->text);
   const unsigned char* key = reinterpret_cast<const unsigned char*>(text);
   while (count > 0 && result == 1) {
     unsigned char a = *word++;

@@ -70,16 +70,19 @@ void check_messages(const RecordingReporter& r, int result) {
   for (size_t i = 0; i < ev.size(); ++i) {
     const RecordingReporter::Entry& e = ev[i];
     FUZZ_CHECK(e.caption == kErrorCaption, "caption:" + seen);
-    FUZZ_CHECK(is_warning(e.text) || is_final(e.text) || e.text == kMsgNotBase64,
-               "a message the decoder does not give:" + seen);
-    FUZZ_CHECK(e.beep == has_beep(e.text), "a beep where there is none:" + seen);
+    FUZZ_CHECK(
+        is_warning(e.text) || is_final(e.text) || e.text == kMsgNotBase64,
+        "a message the decoder does not give:" + seen);
+    FUZZ_CHECK(e.beep == has_beep(e.text),
+               "a beep where there is none:" + seen);
     Reporter::Kind kind = is_warning(e.text) ? Reporter::kWarning
                           : is_final(e.text) ? Reporter::kFailure
                                              : Reporter::kNote;
     FUZZ_CHECK(e.kind == kind, "a message of another kind:" + seen);
     if (e.text == kMsgNotBase64)
-      FUZZ_CHECK(i + 1 < ev.size() && ev[i + 1].text == kMsgNoFilename,
-                 "\"Section is not base64 encoded.\" not followed by the end:" + seen);
+      FUZZ_CHECK(
+          i + 1 < ev.size() && ev[i + 1].text == kMsgNoFilename,
+          "\"Section is not base64 encoded.\" not followed by the end:" + seen);
     if (is_final(e.text)) {
       ++finals;
       FUZZ_CHECK(i + 1 == ev.size(), "a message after the end:" + seen);
@@ -114,7 +117,8 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
   o.result = convert(DECODE, kInput, fileOut.get(), recording, disk);
   o.messages = recording.Lines();
 
-  FUZZ_CHECK(o.result == 0 || o.result == 1, "result " + std::to_string(o.result));
+  FUZZ_CHECK(o.result == 0 || o.result == 1,
+             "result " + std::to_string(o.result));
   check_messages(recording, o.result);
   FUZZ_CHECK(disk.open_files() == 0,
              std::to_string(disk.open_files()) + " files left open");
@@ -133,8 +137,9 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
     if (name == kScratchName) {
       FUZZ_CHECK(o.result == 1, "the scratch file is left after a success");
     } else if (name != kInput) {
-      FUZZ_CHECK(header_name_left(name) && strcasecmp(name.c_str(), kInput) != 0,
-                 "an output name the rules do not allow:" + listing);
+      FUZZ_CHECK(
+          header_name_left(name) && strcasecmp(name.c_str(), kInput) != 0,
+          "an output name the rules do not allow:" + listing);
     }
     o.files[name] = read_file(name);
   }
@@ -175,10 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string seen;
   for (const std::string& l : first.messages) seen += "\n    first:  " + l;
   for (const std::string& l : second.messages) seen += "\n    second: " + l;
-  FUZZ_CHECK(first.result == second.result && first.messages == second.messages &&
+  FUZZ_CHECK(first.result == second.result &&
+                 first.messages == second.messages &&
                  first.fileOut == second.fileOut,
              "the text with CRs dropped and a line end at its end decodes "
-             "otherwise:" + seen);
+             "otherwise:" +
+                 seen);
   bool kept = first.files[kInput] == input && second.files[kInput] == text;
   if (kept) {
     first.files.erase(kInput);
@@ -190,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& f : second.files) names += " \"" + f.first + "\"";
   FUZZ_CHECK(first.files == second.files,
              "the text with CRs dropped and a line end at its end leaves other "
-             "files:" + names);
+             "files:" +
+                 names);
   return 0;
 }

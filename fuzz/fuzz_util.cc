@@ -24,7 +24,8 @@ std::string read_file(const std::string& path) {
   FUZZ_CHECK(f != nullptr, "cannot read " + path);
   char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.append(chunk, n);
   std::fclose(f);
   return bytes;
 }
@@ -69,8 +70,8 @@ void remove_tree(const std::string& path) {
 
 Sandbox::Sandbox(const char* tag) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvik-fuzz-" + tag + "-XXXXXX";
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
+                        "/tarvik-fuzz-" + tag + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   FUZZ_CHECK(mkdtemp(buf.data()) != nullptr, "cannot make " + pattern);
@@ -102,7 +103,8 @@ void Sandbox::Leave() {
   std::string name = dir_.substr(root_.size() + 1);
   std::string seen;
   for (const std::string& n : around) seen += " \"" + n + "\"";
-  FUZZ_CHECK(around.size() == 1 && around[0] == name,
-             "something was created outside the conversion's directory:" + seen);
+  FUZZ_CHECK(
+      around.size() == 1 && around[0] == name,
+      "something was created outside the conversion's directory:" + seen);
   remove_tree(dir_);
 }

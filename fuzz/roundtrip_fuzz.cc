@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_util.h"
 #include "engine/convert.h"
+#include "fuzz/fuzz_util.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/recording_reporter.h"
@@ -51,24 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> dest(encoded.begin(), encoded.end());
     dest.push_back('\0');
     int result = convert(ENCODE, kData, dest.data(), recording, disk);
-    FUZZ_CHECK(result == 0, "encoding gave " + std::to_string(result) + events(recording));
+    FUZZ_CHECK(result == 0,
+               "encoding gave " + std::to_string(result) + events(recording));
     FUZZ_CHECK(disk.open_files() == 0, "encoding left a file open");
     FUZZ_CHECK(std::string(dest.data()) == encoded, "encoding changed fileOut");
   }
-  FUZZ_CHECK(recording.reports().empty(), "messages while encoding:" + events(recording));
+  FUZZ_CHECK(recording.reports().empty(),
+             "messages while encoding:" + events(recording));
   FUZZ_CHECK(read_file(kData) == input, "encoding changed its input");
   const std::string text = read_file(encoded);
-  FUZZ_CHECK(text == ModelEncodedFile(kData, input), "the encoded file differs");
+  FUZZ_CHECK(text == ModelEncodedFile(kData, input),
+             "the encoded file differs");
 
   FUZZ_CHECK(std::remove(kData) == 0, "cannot remove DATA.BIN");
   std::unique_ptr<char[]> fileOut(new char[80]);
   {
-    int result = convert(DECODE, encoded.c_str(), fileOut.get(), recording, disk);
-    FUZZ_CHECK(result == 0, "decoding gave " + std::to_string(result) + events(recording));
+    int result =
+        convert(DECODE, encoded.c_str(), fileOut.get(), recording, disk);
+    FUZZ_CHECK(result == 0,
+               "decoding gave " + std::to_string(result) + events(recording));
     FUZZ_CHECK(disk.open_files() == 0, "decoding left a file open");
   }
-  FUZZ_CHECK(recording.reports().empty(), "messages while decoding:" + events(recording));
-  FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr, "fileOut has no NUL");
+  FUZZ_CHECK(recording.reports().empty(),
+             "messages while decoding:" + events(recording));
+  FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr,
+             "fileOut has no NUL");
   FUZZ_CHECK(std::string(fileOut.get()) == kData,
              std::string("fileOut \"") + fileOut.get() + "\"");
   FUZZ_CHECK(read_file(encoded) == text, "decoding changed its input");

@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_util.h"
 #include "engine/tokenizer.h"
+#include "fuzz/fuzz_util.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ unsigned char upper(unsigned char c) {
 }
 
 bool model_compare(const char* word, int length, const char* key) {
-  if (length <= 0 || static_cast<size_t>(length) > std::strlen(key)) return false;
+  if (length <= 0 || static_cast<size_t>(length) > std::strlen(key))
+    return false;
   for (int i = 0; i < length; ++i)
     if (upper(word[i]) != upper(key[i])) return false;
   return true;
@@ -129,10 +130,11 @@ void check_fixname(const std::string& name) {
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = name[i];
     char want = word_char(c) ? name[i] : '\0';
-    FUZZ_CHECK(copy[i] == want, "fixname at " + std::to_string(i) + " of \"" +
-                                    name + "\"");
+    FUZZ_CHECK(copy[i] == want,
+               "fixname at " + std::to_string(i) + " of \"" + name + "\"");
   }
-  FUZZ_CHECK(copy[name.size()] == '\0', "fixname moved the NUL of \"" + name + "\"");
+  FUZZ_CHECK(copy[name.size()] == '\0',
+             "fixname moved the NUL of \"" + name + "\"");
 }
 
 }  // namespace
@@ -171,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int len = static_cast<int>(line.size());
 
   TOKEN token = {nullptr, 0, 0, NONE};
-  int last = -1;       // the model's word that the scan returned last
+  int last = -1;        // the model's word that the scan returned last
   bool in_step = true;  // the scan is one the model follows
   for (; at < size; ++at) {
     if (data[at] & 0x80) {
@@ -196,9 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                describe(line, token));
     FUZZ_CHECK(token.text == buf.get() + token.index, describe(line, token));
     for (size_t k = 0; k < texts.size(); ++k)
-      FUZZ_CHECK(compare_token(&token, keys[k].get()) ==
-                     (model_compare(token.text, token.length, texts[k].c_str()) ? 1 : 0),
-                 describe(line, token) + " against \"" + texts[k] + "\"");
+      FUZZ_CHECK(
+          compare_token(&token, keys[k].get()) ==
+              (model_compare(token.text, token.length, texts[k].c_str()) ? 1
+                                                                         : 0),
+          describe(line, token) + " against \"" + texts[k] + "\"");
 
     if (!in_step) {
       in_step = token.type == NONE;
@@ -210,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool any = request == NONE;
     bool kind = request == TAG || request == NAME || request == CONTENT;
     if (any || kind) {
-      for (size_t k = static_cast<size_t>(last + 1); k < model.words.size(); ++k) {
+      for (size_t k = static_cast<size_t>(last + 1); k < model.words.size();
+           ++k) {
         if (any || model.words[k].kind == request) {
           expect = model.words[k];
           last = static_cast<int>(k);
@@ -226,7 +231,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::to_string(expect.index) + " length " +
                    std::to_string(expect.length) + " for request " +
                    std::to_string(request));
-
   }
 
   check_fixname(line);

@@ -67,7 +67,9 @@ void TApplication::InitInstance() {
   }
 }
 
-void TApplication::InitMainWindow() { MainWindow = new TWindow(nullptr, Name()); }
+void TApplication::InitMainWindow() {
+  MainWindow = new TWindow(nullptr, Name());
+}
 
 int TApplication::MessageLoop() { return ActiveWindowSystem().RunLoop(); }
 

@@ -2,17 +2,17 @@
 // caption as its title, the text, the stop icon for MB_ICONHAND, and one OK
 // button; the beep is the display's bell. Without a display a box becomes a
 // line on standard error, "CAPTION: TEXT".
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Button.H>
-#include <FL/fl_ask.H>
-#include <FL/fl_draw.H>
 
 #include "platform/desktop_backend.h"
 
@@ -40,9 +40,9 @@ class Text : public Fl_Box {
     fl_color(FL_BLACK);
     int line_height = fl_height();
     for (size_t i = 0; i < lines_.size(); ++i)
-      fl_draw(lines_[i].c_str(), static_cast<int>(lines_[i].size()), x(),
-              y() + static_cast<int>(i) * line_height + line_height -
-                  fl_descent());
+      fl_draw(
+          lines_[i].c_str(), static_cast<int>(lines_[i].size()), x(),
+          y() + static_cast<int>(i) * line_height + line_height - fl_descent());
   }
 
  private:
@@ -88,8 +88,8 @@ class DesktopMessages : public MessageBackend {
     const int margin = 16, icon = 32, button_w = 80, button_h = 26;
     int text_x = stop ? margin + icon + margin : margin + 4;
     int body_h = std::max(text_height, stop ? icon : 0);
-    int width = std::max(text_x + text_width + margin + 4,
-                         button_w + 2 * margin);
+    int width =
+        std::max(text_x + text_width + margin + 4, button_w + 2 * margin);
     int height = margin + body_h + margin + button_h + 12;
     int text_y = margin + (body_h - text_height) / 2;
 
@@ -99,9 +99,9 @@ class DesktopMessages : public MessageBackend {
     box.callback(Dismiss);  // the window manager's Close, or Escape
     if (stop) new StopIcon(margin, margin + (body_h - icon) / 2);
     new Text(text_x, text_y, text_width, text_height, lines);
-    Fl_Button* ok = new Fl_Button((width - button_w) / 2,
-                                  height - 12 - button_h, button_w, button_h,
-                                  "OK");
+    Fl_Button* ok =
+        new Fl_Button((width - button_w) / 2, height - 12 - button_h, button_w,
+                      button_h, "OK");
     ok->shortcut(FL_Enter);
     ok->labelfont(kSystemFont);
     ok->labelsize(kSystemFontSize);

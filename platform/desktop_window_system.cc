@@ -1,6 +1,15 @@
 // The desktop window system on FLTK: main windows, push buttons and edit
 // fields; painting through fl_draw; the File Open dialog; starting the help
 // viewer as a process of its own.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>  // last: Xlib's macros
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/wait.h>
@@ -13,19 +22,8 @@
 #include <string>
 #include <vector>
 
-#include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Window.H>
-#include <FL/Fl_File_Chooser.H>
-#include <FL/Fl_Input.H>
-#include <FL/Fl_RGB_Image.H>
-#include <FL/fl_draw.H>
-
 #include "platform/desktop_backend.h"
 #include "platform/help.h"
-
-#include <FL/x.H>  // last: Xlib's macros
 
 #ifndef TARVIK_DATADIR
 #define TARVIK_DATADIR ""
@@ -165,9 +163,8 @@ class Desktop : public WindowSystem {
     if (!DesktopOpenDisplay()) return false;
     if (window->kind == WindowKind::kGeneric) {
       if (window->parent) return false;  // only main windows are needed
-      MainWindow* w =
-          new MainWindow(window, window->client_width, window->client_height,
-                         text);
+      MainWindow* w = new MainWindow(window, window->client_width,
+                                     window->client_height, text);
       if (window->x != CW_USEDEFAULT) w->position(window->x, window->y);
       if (window->icon) {
         std::vector<uchar> bytes;
@@ -179,9 +176,9 @@ class Desktop : public WindowSystem {
       window->native = w;
       return true;
     }
-    MainWindow* parent =
-        window->parent ? static_cast<MainWindow*>(window->parent->native)
-                       : nullptr;
+    MainWindow* parent = window->parent
+                             ? static_cast<MainWindow*>(window->parent->native)
+                             : nullptr;
     if (!parent) return false;
     parent->begin();
     Fl_Widget* widget;

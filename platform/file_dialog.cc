@@ -40,7 +40,8 @@ int TFileDialog::Execute() {
   // directory made current below still finds; a name that does not fit
   // either could name no file, so nothing is chosen.
   std::string shown = chosen;
-  if (shown.size() > static_cast<size_t>(MAXPATH - 1)) shown = chosen.substr(slash + 1);
+  if (shown.size() > static_cast<size_t>(MAXPATH - 1))
+    shown = chosen.substr(slash + 1);
   if (shown.size() > static_cast<size_t>(MAXPATH - 1)) return IDCANCEL;
   std::string dir = slash == 0 ? "/" : chosen.substr(0, slash);
   if (chdir(dir.c_str()) != 0) return IDCANCEL;

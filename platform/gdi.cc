@@ -62,8 +62,9 @@ bool LiveBitmap(HGDIOBJ object) {
 }
 
 HDC NewContext(HWND window, bool from_paint) {
-  HDC dc = new HDC__{window, from_paint, nullptr, RGB(0, 0, 0),
-                     RGB(255, 255, 255), OPAQUE, TA_LEFT | TA_TOP};
+  HDC dc = new HDC__{window,          from_paint,         nullptr,
+                     RGB(0, 0, 0),    RGB(255, 255, 255), OPAQUE,
+                     TA_LEFT | TA_TOP};
   gdi().contexts.insert(dc);
   return dc;
 }
@@ -217,8 +218,16 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     return FALSE;
   const HBITMAP__& from = *src->selected;
   // Only the part that lies inside the source bitmap is copied.
-  if (xSrc < 0) { x -= xSrc; width += xSrc; xSrc = 0; }
-  if (ySrc < 0) { y -= ySrc; height += ySrc; ySrc = 0; }
+  if (xSrc < 0) {
+    x -= xSrc;
+    width += xSrc;
+    xSrc = 0;
+  }
+  if (ySrc < 0) {
+    y -= ySrc;
+    height += ySrc;
+    ySrc = 0;
+  }
   width = std::min(width, from.width - xSrc);
   height = std::min(height, from.height - ySrc);
   if (width <= 0 || height <= 0) return TRUE;
@@ -270,8 +279,8 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
 
 GdiCounts LiveGdiObjects() {
   GdiCounts counts{0, 0, 0};
-  for (HDC dc : gdi().contexts) ++(dc->window ? counts.display_contexts
-                                             : counts.memory_contexts);
+  for (HDC dc : gdi().contexts)
+    ++(dc->window ? counts.display_contexts : counts.memory_contexts);
   counts.bitmaps = static_cast<int>(gdi().bitmaps.size());
   return counts;
 }

@@ -12,7 +12,8 @@ std::vector<Resource>& table() {
 
 uint32_t U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 uint32_t U32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return p[0] | (p[1] << 8) | (p[2] << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 int32_t S32(const unsigned char* p) { return static_cast<int32_t>(U32(p)); }
 
@@ -98,7 +99,8 @@ std::string ResourceKey(LPCSTR name) {
   if (IS_INTRESOURCE(name))
     return "#" + std::to_string(reinterpret_cast<unsigned long>(name));
   std::string key = name;
-  for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (char& c : key)
+    c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   return key;
 }
 

@@ -136,7 +136,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x,
   h->native = nullptr;
   HWND window = h.get();
   windows().handles.push_back(std::move(h));
-  if (!ActiveWindowSystem().CreateNative(window, windowName ? windowName : "")) {
+  if (!ActiveWindowSystem().CreateNative(window,
+                                         windowName ? windowName : "")) {
     window->alive = false;
     window->object = nullptr;
     return nullptr;
@@ -185,8 +186,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     }
     case EM_LIMITTEXT:
       if (window->kind == WindowKind::kEdit)
-        ActiveWindowSystem().LimitText(window, wParam ? static_cast<int>(wParam)
-                                                      : 0x7FFE);
+        ActiveWindowSystem().LimitText(
+            window, wParam ? static_cast<int>(wParam) : 0x7FFE);
       return 0;
     default:
       return 0;

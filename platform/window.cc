@@ -105,7 +105,11 @@ void TWindowsObject::DefWndProc(TMessage& msg) {
 TWindow::TWindow(TWindowsObject* parent, const char* title)
     : TWindowsObject(parent, title),
       Attr{parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW,
-           CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, 0} {}
+           CW_USEDEFAULT,
+           0,
+           CW_USEDEFAULT,
+           0,
+           0} {}
 
 TWindow::~TWindow() {
   if (HWindow && IsWindow(HWindow)) {

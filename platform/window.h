@@ -42,7 +42,8 @@ struct TResponseEntry {
 // A table line binding `message` to a member function of a class `T`
 // derived from TWindowsObject.
 template <class T>
-constexpr TResponseEntry Response(UINT message, void (T::*function)(TMessage&)) {
+constexpr TResponseEntry Response(UINT message,
+                                  void (T::*function)(TMessage&)) {
   return TResponseEntry{message, static_cast<TResponseFunction>(function)};
 }
 

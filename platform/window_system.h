@@ -67,8 +67,7 @@ class WindowSystem {
                          std::string* path) = 0;
   // Shows the help file `file` (a bare name: the viewer looks for it) in a
   // viewer of its own; returns at once.
-  virtual bool Help(HWND owner, const char* file, UINT command,
-                    DWORD data) = 0;
+  virtual bool Help(HWND owner, const char* file, UINT command, DWORD data) = 0;
 };
 
 // Makes `system` the active backend (the caller keeps ownership) and returns

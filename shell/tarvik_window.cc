@@ -107,8 +107,8 @@ void TMyWindow::HandleButton4Msg(TMessage&) {
   std::strcpy(FileName, "*.*");
   TApplication* app = GetApplication();
   // The path keeps its case: Linux file names are case-sensitive.
-  if (app && app->ExecDialog(new TFileDialog(this, SD_FILEOPEN, FileName)) ==
-                 IDOK)
+  if (app &&
+      app->ExecDialog(new TFileDialog(this, SD_FILEOPEN, FileName)) == IDOK)
     SetWindowText(Edit1->HWindow, FileName);
 }
 

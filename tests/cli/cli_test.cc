@@ -47,7 +47,8 @@ CliRun Cli(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, err[0]);
   pid_t pid;
-  EXPECT_EQ(0, posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv.data(), environ));
+  EXPECT_EQ(0, posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv.data(),
+                           environ));
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
@@ -69,9 +70,10 @@ TEST_F(CliTest, EncodeAndDecodeEachFileInTurn) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("Encoded file is HELLO.b64.\nEncoded file is notes.b64.\n", r.out);
   EXPECT_EQ("nosuch.txt: File not found.\n", r.err);
-  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=HELLO.TXT\r\n"
-            "Content-transfer-encoding: base64\r\n\r\nSGVsbG8sIFdvcmxkIQ==\r\n",
-            ReadFile("HELLO.b64"));
+  EXPECT_EQ(
+      "Content-Type: text/plain; charset=US-ASCII; name=HELLO.TXT\r\n"
+      "Content-transfer-encoding: base64\r\n\r\nSGVsbG8sIFdvcmxkIQ==\r\n",
+      ReadFile("HELLO.b64"));
 
   ASSERT_EQ(0, unlink("HELLO.TXT"));
   r = Cli({"decode", "HELLO.b64", "notes.b64"});
@@ -84,8 +86,11 @@ TEST_F(CliTest, EncodeAndDecodeEachFileInTurn) {
 
 TEST_F(CliTest, ExitStatus) {
   WriteFile("short.txt", "Content-Type: text/plain; name=s.bin\r\n\r\nQUJ\r\n");
-  WriteFile("cut.txt", "Content-Type: text/plain; name=c.bin\r\n\r\nQUJ\r\n\r\n");
-  WriteFile("bad.txt", "Content-Type: text/plain; name=b.bin\r\n\r\nQUJD\r\n!\r\nQUJD\r\n");
+  WriteFile("cut.txt",
+            "Content-Type: text/plain; name=c.bin\r\n\r\nQUJ\r\n\r\n");
+  WriteFile(
+      "bad.txt",
+      "Content-Type: text/plain; name=b.bin\r\n\r\nQUJD\r\n!\r\nQUJD\r\n");
   WriteFile("good.txt", "Content-Type: text/plain; name=g.bin\r\n\r\nQUJD\r\n");
   struct {
     std::vector<std::string> args;
@@ -93,12 +98,18 @@ TEST_F(CliTest, ExitStatus) {
     std::string err;
   } cases[] = {
       {{"decode", "good.txt"}, 0, ""},
-      {{"decode", "short.txt"}, 3,
-       "Error: Unexpected end of file encountered: last few bytes may have been lost.\n"},
-      {{"decode", "cut.txt", "good.txt"}, 3,
-       "Error: Unexpected end of section: last few bytes may have been lost.\n"},
-      {{"decode", "short.txt", "bad.txt"}, 1,
-       "Error: Unexpected end of file encountered: last few bytes may have been lost.\n"
+      {{"decode", "short.txt"},
+       3,
+       "Error: Unexpected end of file encountered: last few bytes may have "
+       "been lost.\n"},
+      {{"decode", "cut.txt", "good.txt"},
+       3,
+       "Error: Unexpected end of section: last few bytes may have been "
+       "lost.\n"},
+      {{"decode", "short.txt", "bad.txt"},
+       1,
+       "Error: Unexpected end of file encountered: last few bytes may have "
+       "been lost.\n"
        "Error: Couldn't open file for output.\n"},
       {{"frobnicate", "good.txt"}, 2, ""},
       {{"encode"}, 2, ""},
@@ -123,7 +134,8 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
 }
 
 TEST_F(CliTest, PathsLongerThanTheWindowsField) {
-  std::string deep = "a-directory-with-a-rather-long-name-to-pass-the-field-limit";
+  std::string deep =
+      "a-directory-with-a-rather-long-name-to-pass-the-field-limit";
   ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
   std::string path = deep + "/" + std::string(60, 'f') + ".dat";
   WriteFile(path, "QUJD\r\n");

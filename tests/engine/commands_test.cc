@@ -31,7 +31,8 @@ TEST(EncodedName, BaseNameOfTheLastElement) {
       {"1:x.y", "1:x.b64"},  // a drive is a letter and a colon
       {".profile", ".b64"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.dest, encoded_name(c.typed)) << c.typed;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.dest, encoded_name(c.typed)) << c.typed;
 }
 
 class CommandTest : public ConversionTest {};
@@ -39,7 +40,8 @@ class CommandTest : public ConversionTest {};
 TEST_F(CommandTest, EncodeThenDecodeComplete) {
   WriteFile("C:\\DOCS\\REPORT.TXT", "report");
   Completion done;
-  ASSERT_EQ(0, encode_command("C:\\DOCS\\REPORT.TXT", &done, recording_, disk()));
+  ASSERT_EQ(0,
+            encode_command("C:\\DOCS\\REPORT.TXT", &done, recording_, disk()));
   EXPECT_EQ("Encoded file is REPORT.b64.", done.text);
   EXPECT_STREQ("Encode complete.", done.caption);
   EXPECT_EQ(ModelEncodedFile("REPORT.TXT", "report"), ReadFile("REPORT.b64"));
@@ -74,7 +76,8 @@ TEST(ClassicSteps, CvtAsciiGivesEverySymbolsValue) {
   for (int b = 0; b < 256; ++b) {
     char c = static_cast<char>(b);
     int expected = c == '=' ? -2 : ModelSymbolValue(c);
-    EXPECT_EQ(expected, cvt_ascii(static_cast<unsigned char>(b))) << "byte " << b;
+    EXPECT_EQ(expected, cvt_ascii(static_cast<unsigned char>(b)))
+        << "byte " << b;
   }
 }
 

@@ -52,9 +52,10 @@ TEST_F(ConvertTest, EncodeOverwritesAndLeavesEverythingElse) {
   WriteFile("in.b64", std::string(500, 'z'));
   WriteFile(kScratch, "old");
   ASSERT_EQ(0, Encode("in.txt", "in.b64"));
-  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=in.txt\r\n"
-            "Content-transfer-encoding: base64\r\n\r\nYWJj\r\n",
-            ReadFile("in.b64"));
+  EXPECT_EQ(
+      "Content-Type: text/plain; charset=US-ASCII; name=in.txt\r\n"
+      "Content-transfer-encoding: base64\r\n\r\nYWJj\r\n",
+      ReadFile("in.b64"));
   EXPECT_EQ("abc", ReadFile("in.txt"));
   EXPECT_EQ("old", ReadFile(kScratch));
 }
@@ -103,7 +104,8 @@ TEST_F(ConvertTest, StaleScratchFile) {
 TEST_F(ConvertTest, UnnamedSectionReplacesItsInput) {
   // Typed as a bare name, with a directory, absolute, in another directory.
   ASSERT_EQ(0, mkdir("sub", 0755));
-  for (const std::string& path : Lines{"d.txt", "./d.txt", dir_ + "/d.txt", "sub/d.txt"}) {
+  for (const std::string& path :
+       Lines{"d.txt", "./d.txt", dir_ + "/d.txt", "sub/d.txt"}) {
     WriteFile(path, kUnnamed);
     std::string out;
     ASSERT_EQ(0, Decode(path, &out)) << path;
@@ -118,7 +120,8 @@ TEST_F(ConvertTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
   const std::string self =
       "Content-Type: text/plain; name=self.txt\r\n"
       "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
-  for (const std::string& path : Lines{"./self.txt", dir_ + "/self.txt", "SELF.TXT"}) {
+  for (const std::string& path :
+       Lines{"./self.txt", dir_ + "/self.txt", "SELF.TXT"}) {
     if (path == "SELF.TXT") {
       // Names equal ignoring case count as the input too, as they always have.
       WriteFile(path, self);
@@ -137,12 +140,14 @@ TEST_F(ConvertTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
   // The header names a second name of the input: the bytes go under that
   // name, and the input keeps its text under its own.
   const std::string text =
-      "Content-Type: text/plain; name=other.txt\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+      "Content-Type: text/plain; "
+      "name=other.txt\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
   for (bool hard : {true, false}) {
     recording_.Clear();
     WriteFile("in.txt", text);
     unlink("other.txt");
-    ASSERT_EQ(0, hard ? link("in.txt", "other.txt") : symlink("in.txt", "other.txt"));
+    ASSERT_EQ(
+        0, hard ? link("in.txt", "other.txt") : symlink("in.txt", "other.txt"));
     std::string out;
     ASSERT_EQ(0, Decode("in.txt", &out)) << hard;
     EXPECT_EQ("other.txt", out);
@@ -152,7 +157,8 @@ TEST_F(ConvertTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
     EXPECT_TRUE(Messages().empty());
   }
   // A link given as the input, whose target the header names: the target.
-  WriteFile("target.txt", "Content-Type: text/plain; name=target.txt\r\n\r\nQUJD\r\n");
+  WriteFile("target.txt",
+            "Content-Type: text/plain; name=target.txt\r\n\r\nQUJD\r\n");
   ASSERT_EQ(0, symlink("target.txt", "lnk"));
   ASSERT_EQ(0, Decode("lnk"));
   EXPECT_EQ("ABC", ReadFile("target.txt"));
@@ -213,8 +219,7 @@ TEST_F(ConvertTest, FullDiskIsReported) {
     ASSERT_EQ(0, symlink("/dev/full", c.full));
     int result = c.direction ? Encode("in.txt", "in.b64") : Decode("in.txt");
     EXPECT_EQ(1, result) << c.what;
-    EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages())
-        << c.what;
+    EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages()) << c.what;
     EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
     unlink(c.full);
   }
@@ -251,8 +256,7 @@ TEST_F(ConvertTest, FailedReplacementKeepsBothFiles) {
   UseDisk(&faulty);
   WriteFile("in.txt", kUnnamed);
   EXPECT_EQ(1, Decode("in.txt"));
-  EXPECT_EQ((Lines{kBeep, kReplaceFailed}),
-            Messages());
+  EXPECT_EQ((Lines{kBeep, kReplaceFailed}), Messages());
   EXPECT_EQ(kUnnamed, ReadFile("in.txt"));
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
   UseDisk(nullptr);

@@ -42,10 +42,12 @@ TEST_F(EncoderTest, WorkedExamplesOnDisk) {
 
 TEST_F(EncoderTest, BodyIsBase64CutEverySixtySymbols) {
   std::string bytes;
-  for (int i = 0; i < 400; ++i) bytes += static_cast<char>((i * 151) ^ (i >> 3));
+  for (int i = 0; i < 400; ++i)
+    bytes += static_cast<char>((i * 151) ^ (i >> 3));
   // Lengths around the group and line boundaries, and bytes that a text
   // stream would treat specially.
-  const size_t lengths[] = {0, 1, 2, 3, 4, 43, 44, 45, 46, 89, 90, 91, 135, 400};
+  const size_t lengths[] = {0,  1,  2,  3,  4,  43,  44,
+                            45, 46, 89, 90, 91, 135, 400};
   for (size_t n : lengths) {
     std::string in = bytes.substr(0, n);
     WriteFile("F.BIN", in);
@@ -77,7 +79,8 @@ TEST_F(EncoderTest, PaddingStandsAtTheEndOfTheLastLine) {
     EXPECT_EQ(body.size(), (c.lines - 1) * 62 + c.last_line + 2) << c.length;
     const std::string& last = lines.back();
     EXPECT_EQ(c.last_line, last.size()) << c.length;
-    EXPECT_EQ(c.padding, last.size() - last.find_last_not_of('=') - 1) << c.length;
+    EXPECT_EQ(c.padding, last.size() - last.find_last_not_of('=') - 1)
+        << c.length;
   }
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const char kUnnamed[] = "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+const char kUnnamed[] =
+    "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
 const Lines kReplaceFailedLines = {kBeep, kReplaceFailed};
 
 class FaultsTest : public ConversionTest {};
@@ -78,14 +79,14 @@ TEST_F(FaultsTest, OutputThatCannotBeCreated) {
        "Content-Type: text/plain; name=taken.bin\r\n\r\nQUJD\r\n"},
       {"a name that the header cuts to nothing",
        "Content-Type: text/plain; name=docs/\r\n\r\nQUJD\r\n"},
-      {"a name that is a directory of its own", "Content-Type: text/plain; name=..\r\n\r\nQUJD\r\n"},
+      {"a name that is a directory of its own",
+       "Content-Type: text/plain; name=..\r\n\r\nQUJD\r\n"},
   };
   for (const auto& c : cases) {
     recording_.Clear();
     WriteFile("in.txt", c.input);
     EXPECT_EQ(1, Decode("in.txt")) << c.what;
-    EXPECT_EQ((Lines{kCantOpen}), Messages())
-        << c.what;
+    EXPECT_EQ((Lines{kCantOpen}), Messages()) << c.what;
     EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
     EXPECT_EQ((Lines{"in.txt", "taken.bin"}), ListDir()) << c.what;
   }
@@ -96,9 +97,10 @@ TEST_F(FaultsTest, DevNullIsAnEmptyInput) {
   ASSERT_EQ(0, Decode("/dev/null", &out));
   EXPECT_EQ("/dev/null", out);
   ASSERT_EQ(0, Encode("/dev/null", "null.b64"));
-  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=null\r\n"
-            "Content-transfer-encoding: base64\r\n\r\n",
-            ReadFile("null.b64"));
+  EXPECT_EQ(
+      "Content-Type: text/plain; charset=US-ASCII; name=null\r\n"
+      "Content-transfer-encoding: base64\r\n\r\n",
+      ReadFile("null.b64"));
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ((Lines{"null.b64"}), ListDir());
 }
@@ -112,11 +114,16 @@ TEST_F(FaultsTest, PipeAsTheInput) {
     Lines files;
   } cases[] = {
       {"a named section",
-       "Content-Type: text/plain; name=out.bin\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n", 0,
+       "Content-Type: text/plain; name=out.bin\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n",
+       0,
        {},
        {"fifo", "out.bin"}},
       // A pipe cannot take the decoded bytes: they stay in the scratch file.
-      {"a section without a name", kUnnamed, 1, kReplaceFailedLines, {kScratch, "fifo"}},
+      {"a section without a name",
+       kUnnamed,
+       1,
+       kReplaceFailedLines,
+       {kScratch, "fifo"}},
   };
   for (const auto& c : cases) {
     recording_.Clear();

@@ -15,8 +15,9 @@ bool IsDataLine(const std::string& piece) {
 
 // One piece of a line as a read of at most 79 characters delivers it.
 struct Piece {
-  std::string text;       // without the LF
-  bool completes = false;  // the lone LF after a line of 79, 158, ... characters
+  std::string text;  // without the LF
+  bool completes =
+      false;  // the lone LF after a line of 79, 158, ... characters
 };
 
 std::vector<Piece> Pieces(const std::string& body) {
@@ -82,8 +83,7 @@ ModelResult ReferenceDecode(const std::string& body) {
     if (ended) break;
   }
   if (!ended) {
-    if (in_data && !bits.empty())
-      r.messages.push_back(kEndOfFile);
+    if (in_data && !bits.empty()) r.messages.push_back(kEndOfFile);
     return r;
   }
 

@@ -15,8 +15,8 @@
 // holds no "C" or "c", so that none of its lines can be taken for a header
 // line that the decoder acts on.
 struct ModelResult {
-  bool opened = false;    // out.bin was created
-  std::string bytes;      // what out.bin holds
+  bool opened = false;                // out.bin was created
+  std::string bytes;                  // what out.bin holds
   std::vector<std::string> messages;  // as RecordingReporter::Lines gives them
   int result = 0;
 };

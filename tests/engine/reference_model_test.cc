@@ -2,11 +2,12 @@
 // files of random bytes, and sections of random lines (lengths around the
 // 79-character pieces, runs of one length, LF, CR LF and stray CRs, stray
 // bytes, "=" in odd places, a last line without a line end).
+#include "tests/engine/reference_model.h"
+
 #include <random>
 #include <string>
 
 #include "engine/stream.h"
-#include "tests/engine/reference_model.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
 
@@ -35,8 +36,8 @@ class ReferenceModelTest : public ConversionTest {
     if (expected.opened) {
       std::string got = ReadFile("out.bin");
       ASSERT_TRUE(expected.bytes == got)
-          << label << ": out.bin differs from the model's " << expected.bytes.size()
-          << " bytes; it has " << got.size();
+          << label << ": out.bin differs from the model's "
+          << expected.bytes.size() << " bytes; it has " << got.size();
     }
   }
 };
@@ -48,10 +49,11 @@ TEST_F(ReferenceModelTest, EncoderOnRandomFiles) {
     for (char& b : bytes) b = static_cast<char>(Pick(256));
     WriteFile("R.BIN", bytes);
     ASSERT_EQ(0, Encode("R.BIN", "R.b64"));
-    ASSERT_EQ(std::string("Content-Type: text/plain; charset=US-ASCII; name=R.BIN\r\n"
-                          "Content-transfer-encoding: base64\r\n\r\n") +
-                  ModelBody(bytes),
-              ReadFile("R.b64"))
+    ASSERT_EQ(
+        std::string("Content-Type: text/plain; charset=US-ASCII; name=R.BIN\r\n"
+                    "Content-transfer-encoding: base64\r\n\r\n") +
+            ModelBody(bytes),
+        ReadFile("R.b64"))
         << "size " << size;
   }
 }
@@ -91,7 +93,8 @@ TEST_F(ReferenceModelTest, DecoderOnRandomSections) {
       if (!clean && len > 0 && Pick(lines > 100 ? 400 : 12) == 0)
         line[Pick(len)] = strays[Pick(strays.size())];
       if (!clean && len > 1 && Pick(lines > 100 ? 400 : 15) == 0)
-        line.replace(len - 1 - Pick(2), std::string::npos, len > 2 ? "==" : "=");
+        line.replace(len - 1 - Pick(2), std::string::npos,
+                     len > 2 ? "==" : "=");
       bool last = l == lines - 1;
       bool ends = !last || Pick(2) == 0;
       body += line + (ends ? "\n" : "");
@@ -100,9 +103,13 @@ TEST_F(ReferenceModelTest, DecoderOnRandomSections) {
       if (len > 0 && Pick(lines > 100 ? 400 : 20) == 0)
         line.insert(Pick(len + 1), "\r");
       int eol = Pick(12);
-      file += line + (ends ? (eol < 4 ? "\n" : eol < 11 ? "\r\n" : "\r\r\n") : "");
+      file += line + (ends ? (eol < 4    ? "\n"
+                              : eol < 11 ? "\r\n"
+                                         : "\r\r\n")
+                           : "");
     }
-    ASSERT_NO_FATAL_FAILURE(CheckDecode(file, body, "round " + std::to_string(round)));
+    ASSERT_NO_FATAL_FAILURE(
+        CheckDecode(file, body, "round " + std::to_string(round)));
   }
 }
 
@@ -113,24 +120,28 @@ TEST_F(ReferenceModelTest, DecoderAroundTheEdgeOfTheInputsBlocks) {
   // there.
   const std::string symbols =
       "ABDEFGHIJKLMNOPQRSTUVWXYZabdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string head(kHeader, sizeof kHeader - 3);  // without its empty line
+  const std::string head(kHeader,
+                         sizeof kHeader - 3);  // without its empty line
   for (const std::string eol : {"\n", "\r\n", "\r\r\n"}) {
     for (size_t len : {60, 76, 78}) {
       for (int d = -4; d <= 4; ++d) {
         const size_t target = Stream::kBlock + d;  // where that LF goes
         const size_t stride = len + eol.size();
         std::string file = head + "X-Pad: \r\n\r\n";
-        file.insert(head.size() + 7, std::string((target + 1 - file.size()) % stride, '-'));
+        file.insert(head.size() + 7,
+                    std::string((target + 1 - file.size()) % stride, '-'));
         std::string body;
         while (file.size() < target + 20 * stride) {
           std::string line;
-          for (size_t k = 0; k < len; ++k) line += symbols[Pick(symbols.size())];
+          for (size_t k = 0; k < len; ++k)
+            line += symbols[Pick(symbols.size())];
           body += line + "\n";
           file += line + eol;
         }
         ASSERT_EQ('\n', file[target]);
-        ASSERT_NO_FATAL_FAILURE(CheckDecode(
-            file, body, "eol " + std::to_string(eol.size()) + " len " +
+        ASSERT_NO_FATAL_FAILURE(
+            CheckDecode(file, body,
+                        "eol " + std::to_string(eol.size()) + " len " +
                             std::to_string(len) + " d " + std::to_string(d)));
       }
     }

@@ -1,12 +1,13 @@
 // The streams: the four modes and their translations, the end-of-file and
 // error indicators, reading in lines, and the table of open streams.
+#include "engine/stream.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/stream.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,10 @@ class StreamTest : public TempDirTest {
 };
 
 TEST_F(StreamTest, ModesTranslateAsTheyShould) {
-  const std::string bytes("a\r\nb\rc\nd\x1A" "e\xFF\r\n", 12);
+  const std::string bytes(
+      "a\r\nb\rc\nd\x1A"
+      "e\xFF\r\n",
+      12);
   WriteFile("in", bytes);
   EXPECT_EQ(bytes, ReadAll("in", "rb"));
   EXPECT_EQ("a\nbc\nd", ReadAll("in", "r"));
@@ -90,7 +94,8 @@ TEST_F(StreamTest, TextReadShowsItsUnreadBytesWithTheirCrs) {
   EXPECT_STREQ("ab\n", buf);
   size_t n;
   const unsigned char* p = s->Unread(&n);
-  EXPECT_EQ("cd\r\r\nef\r\ng\rh\r\n", std::string(reinterpret_cast<const char*>(p), n));
+  EXPECT_EQ("cd\r\r\nef\r\ng\rh\r\n",
+            std::string(reinterpret_cast<const char*>(p), n));
   s->Skip(5);
   ASSERT_TRUE(s->Gets(buf, sizeof buf));
   EXPECT_STREQ("ef\n", buf);
@@ -130,15 +135,18 @@ TEST_F(StreamTest, ReservedBytesReachTheFileAsTheyAre) {
     ASSERT_TRUE(p);
     std::memcpy(p, "b\r\nc", 4);
     s->Commit(4);
-    EXPECT_EQ(Stream::kWriteBlock - (std::strcmp(mode, "w") == 0 ? 7 : 6), s->Room());
+    EXPECT_EQ(Stream::kWriteBlock - (std::strcmp(mode, "w") == 0 ? 7 : 6),
+              s->Room());
     // A reservation that does not fit writes out what is buffered first.
     p = s->Reserve(Stream::kWriteBlock);
     ASSERT_TRUE(p);
     std::memset(p, '\n', Stream::kWriteBlock);
     s->Commit(Stream::kWriteBlock);
     EXPECT_EQ(0, table_.Close(s));
-    std::string head = std::strcmp(mode, "w") == 0 ? "a\r\nb\r\nc" : "a\nb\r\nc";
-    EXPECT_EQ(head + std::string(Stream::kWriteBlock, '\n'), ReadFile("out")) << mode;
+    std::string head =
+        std::strcmp(mode, "w") == 0 ? "a\r\nb\r\nc" : "a\nb\r\nc";
+    EXPECT_EQ(head + std::string(Stream::kWriteBlock, '\n'), ReadFile("out"))
+        << mode;
   }
 }
 
@@ -156,14 +164,17 @@ TEST_F(StreamTest, EndOfFileSetOnlyByAReadThatFindsNothing) {
 
 TEST_F(StreamTest, GetsReadsLinesInPieces) {
   std::string long_line(100, 'L');
-  WriteFile("in", "one\r\n" + long_line + "\n" + std::string(79, 'M') +
-                      "\nlast");
+  WriteFile("in",
+            "one\r\n" + long_line + "\n" + std::string(79, 'M') + "\nlast");
   Stream* s = table_.Open("in", "r");
   ASSERT_TRUE(s);
   char buf[80];
-  const std::string expected[] = {"one\n", std::string(79, 'L'),
+  const std::string expected[] = {"one\n",
+                                  std::string(79, 'L'),
                                   std::string(21, 'L') + "\n",
-                                  std::string(79, 'M'), "\n", "last"};
+                                  std::string(79, 'M'),
+                                  "\n",
+                                  "last"};
   for (const std::string& e : expected) {
     ASSERT_EQ(buf, s->Gets(buf, sizeof buf));
     EXPECT_EQ(e, buf);
@@ -218,7 +229,8 @@ TEST_F(StreamTest, LargeWritesArriveWhole) {
   s->Write(bytes.data(), bytes.size());
   ASSERT_EQ(0, table_.Close(s));
   std::string expected;
-  for (char c : bytes) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : bytes)
+    expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(expected, ReadFile("out"));
 }
 

@@ -2,13 +2,14 @@
 // bytes into lines, each against a plain model, with every instruction set
 // that the processor has. Inputs end where an unreadable page begins, so that
 // a read past them fails the test, and outputs are watched past their end.
+#include "engine/symbols_simd.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <random>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "engine/symbols_simd.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/guarded_bytes.h"
 
@@ -110,10 +111,11 @@ TEST_F(SymbolsSimdTest, StopsBeforeTheFirstLineWithAnotherLineEnd) {
     if (!has_vector(v)) continue;
     for (size_t n : {8, 16, 32, 60}) {
       for (const auto& c : cases) {
-        std::string text = Symbols(n) + "\r\n" + Symbols(n) + c.line_end +
-                           Symbols(n) + "\r\n";
+        std::string text =
+            Symbols(n) + "\r\n" + Symbols(n) + c.line_end + Symbols(n) + "\r\n";
         std::string out;
-        EXPECT_EQ(1u, Decode(v, text, n, n + 2, &out)) << Name(v) << " " << c.line_end;
+        EXPECT_EQ(1u, Decode(v, text, n, n + 2, &out))
+            << Name(v) << " " << c.line_end;
         EXPECT_EQ(ModelDecode(text.substr(0, n)), out);
       }
       // With LF line ends, a CR in the place of an LF is no line end.
@@ -138,7 +140,8 @@ TEST_F(SymbolsSimdTest, EncodesWholeLinesWithTheirLineEnds) {
       GuardedBytes in(bytes.substr(bytes.size() - 45 * lines));
       std::string out(62 * lines + 16, '\x5A');
       encode_lines(in.data(), lines, &out[0], v);
-      EXPECT_EQ(expected.substr(expected.size() - 62 * lines) + std::string(16, '\x5A'),
+      EXPECT_EQ(expected.substr(expected.size() - 62 * lines) +
+                    std::string(16, '\x5A'),
                 out)
           << Name(v) << " lines=" << lines;
     }

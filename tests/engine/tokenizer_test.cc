@@ -3,13 +3,14 @@
 // directly, placed against an unreadable page so that no read may pass the
 // NUL), compare_token, IsPunct over every byte, and fixname.
 
+#include "engine/tokenizer.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/tokenizer.h"
 #include "tests/support/guarded_bytes.h"
 
 namespace {
@@ -76,7 +77,8 @@ const char kEx1[] = "Content-Type: text/plain; charset=US-ASCII; name=foo.txt";
 const char kPlain[] = "Content-Type: text/plain; name=foo.txt";
 // 78 characters: with its LF, the longest line the decoder hands over.
 const char kLong[] =
-    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAA";
 
 TEST_F(TokenizerTest, WorkedExamples) {
   const ScanCase cases[] = {
@@ -199,7 +201,8 @@ TEST_F(TokenizerTest, EdgeCases) {
         {NAME, NAME, "name", 4, 26},
         {CONTENT, NONE, "", 0, 32}}},
       // Stop characters inside a word, after a separator, at the start.
-      {"Content\t-Type: x", {{NONE, TAG, "Content", 7, 0}, {NONE, NONE, "", 0, 7}}},
+      {"Content\t-Type: x",
+       {{NONE, TAG, "Content", 7, 0}, {NONE, NONE, "", 0, 7}}},
       {"Content-Type: text/plain;\tname=foo",
        {{NONE, TAG, "Content-Type", 12, 0},
         {NONE, NAME, "text/plain", 10, 14},
@@ -208,18 +211,30 @@ TEST_F(TokenizerTest, EdgeCases) {
        {{TAG, TAG, "Content-Type", 12, 0},
         {NAME, NAME, "base64", 6, 14},
         {NAME, NONE, "", 0, 20}}},
-      {"ab\x80" "cd", {{NONE, TAG, "ab", 2, 0}, {NONE, NONE, "", 0, 2}}},
-      {"\xFF" "ab", {{NONE, TAG, "", 0, 0}, {NONE, NONE, "", 0, 0}}},
+      {"ab\x80"
+       "cd",
+       {{NONE, TAG, "ab", 2, 0}, {NONE, NONE, "", 0, 2}}},
+      {"\xFF"
+       "ab",
+       {{NONE, TAG, "", 0, 0}, {NONE, NONE, "", 0, 0}}},
       {"x=\x01y", {{NONE, TAG, "x", 1, 0}, {NONE, NONE, "", 0, 2}}},
-      {"a b\x7F" "c",
+      {"a b\x7F"
+       "c",
        {{NONE, TAG, "a", 1, 0},
         {NONE, NAME, "b", 1, 2},
         {NONE, CONTENT, "c", 1, 4},
         {NONE, NONE, "", 0, 5}}},
-      {"  :x", {{TAG, TAG, "", 0, 2}, {NAME, NAME, "x", 1, 3}, {NAME, NONE, "", 0, 4}}},
+      {"  :x",
+       {{TAG, TAG, "", 0, 2}, {NAME, NAME, "x", 1, 3}, {NAME, NONE, "", 0, 4}}},
       // The kind after a word, and the first character of a run deciding.
-      {"a b,c", {{NONE, TAG, "a", 1, 0}, {NONE, NAME, "b", 1, 2}, {NONE, CONTENT, "c", 1, 4}}},
-      {"a b;c", {{NONE, TAG, "a", 1, 0}, {NONE, NAME, "b", 1, 2}, {NONE, NAME, "c", 1, 4}}},
+      {"a b,c",
+       {{NONE, TAG, "a", 1, 0},
+        {NONE, NAME, "b", 1, 2},
+        {NONE, CONTENT, "c", 1, 4}}},
+      {"a b;c",
+       {{NONE, TAG, "a", 1, 0},
+        {NONE, NAME, "b", 1, 2},
+        {NONE, NAME, "c", 1, 4}}},
       {"a:=b", {{NONE, TAG, "a", 1, 0}, {NONE, NAME, "b", 1, 3}}},
       {"a=;b", {{NONE, TAG, "a", 1, 0}, {NONE, CONTENT, "b", 1, 3}}},
       {"a; =b", {{NONE, TAG, "a", 1, 0}, {NONE, CONTENT, "b", 1, 4}}},
@@ -265,8 +280,9 @@ TEST_F(TokenizerTest, CompareToken) {
       {"^", 1, "~", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "word \"" << c.word_line << "\" ("
-                                      << c.length << ") vs \"" << c.text << "\"");
+    SCOPED_TRACE(::testing::Message()
+                 << "word \"" << c.word_line << "\" (" << c.length << ") vs \""
+                 << c.text << "\"");
     GuardedLine word(c.word_line);
     GuardedLine text(c.text);
     TOKEN token{word.get(), static_cast<int16_t>(c.length), 0, NAME};
@@ -277,7 +293,8 @@ TEST_F(TokenizerTest, CompareToken) {
 TEST_F(TokenizerTest, IsPunctOverEveryByte) {
   for (int b = 0; b < 256; ++b) {
     const bool word = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
-                      (b >= 'a' && b <= 'z') || b == '-' || b == '.' || b == '/';
+                      (b >= 'a' && b <= 'z') || b == '-' || b == '.' ||
+                      b == '/';
     EXPECT_EQ(word ? 0 : 1, IsPunct(static_cast<char>(b))) << "byte " << b;
   }
 }

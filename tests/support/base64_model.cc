@@ -26,11 +26,13 @@ std::string ModelBase64(const std::string& bytes) {
 std::string ModelBody(const std::string& bytes) {
   std::string flat = ModelBase64(bytes);
   std::string lines;
-  for (size_t at = 0; at < flat.size(); at += 60) lines += flat.substr(at, 60) + "\r\n";
+  for (size_t at = 0; at < flat.size(); at += 60)
+    lines += flat.substr(at, 60) + "\r\n";
   return lines;
 }
 
-std::string ModelEncodedFile(const std::string& name, const std::string& bytes) {
+std::string ModelEncodedFile(const std::string& name,
+                             const std::string& bytes) {
   return "Content-Type: text/plain; charset=US-ASCII; name=" + name +
          "\r\nContent-transfer-encoding: base64\r\n\r\n" + ModelBody(bytes);
 }

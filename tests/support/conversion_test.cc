@@ -18,7 +18,8 @@ int ConversionTest::Decode(const std::string& path, std::string* out) {
 
 int ConversionTest::Encode(const std::string& path, const std::string& dest) {
   std::vector<char> fileOut(dest.c_str(), dest.c_str() + dest.size() + 1);
-  int result = convert(ENCODE, path.c_str(), fileOut.data(), recording_, *disk_);
+  int result =
+      convert(ENCODE, path.c_str(), fileOut.data(), recording_, *disk_);
   // fileOut is only read.
   EXPECT_EQ(dest, fileOut.data());
   return result;

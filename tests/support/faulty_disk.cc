@@ -9,8 +9,11 @@ class FaultyFile : public File {
  public:
   FaultyFile(File* real, long* write_budget, long read_budget, bool fail_close,
              std::shared_ptr<int> open_files)
-      : real_(real), write_budget_(write_budget), read_budget_(read_budget),
-        fail_close_(fail_close), open_files_(std::move(open_files)) {
+      : real_(real),
+        write_budget_(write_budget),
+        read_budget_(read_budget),
+        fail_close_(fail_close),
+        open_files_(std::move(open_files)) {
     ++*open_files_;
   }
   ~FaultyFile() override {

@@ -109,18 +109,25 @@ int HeadlessWindowSystem::RunLoop() {
   return TakeQuit();
 }
 
-void HeadlessWindowSystem::Fill(HWND window, const RECT& rect,
-                                COLORREF color) {
-  paints_.push_back(Paint{Paint::FILL, window, rect.left, rect.top,
-                          rect.right - rect.left, rect.bottom - rect.top,
-                          color, {}, "", 0, 0});
+void HeadlessWindowSystem::Fill(HWND window, const RECT& rect, COLORREF color) {
+  paints_.push_back(Paint{Paint::FILL,
+                          window,
+                          rect.left,
+                          rect.top,
+                          rect.right - rect.left,
+                          rect.bottom - rect.top,
+                          color,
+                          {},
+                          "",
+                          0,
+                          0});
 }
 
 void HeadlessWindowSystem::DrawPixels(HWND window, int x, int y, int width,
                                       int height, const COLORREF* pixels) {
-  paints_.push_back(Paint{Paint::PIXELS, window, x, y, width, height, 0,
-                          std::vector<COLORREF>(pixels, pixels + width * height),
-                          "", 0, 0});
+  paints_.push_back(
+      Paint{Paint::PIXELS, window, x, y, width, height, 0,
+            std::vector<COLORREF>(pixels, pixels + width * height), "", 0, 0});
 }
 
 void HeadlessWindowSystem::DrawText(HWND window, int x, int y,

@@ -6,7 +6,8 @@ std::vector<std::string> RecordingReporter::Lines() const {
   std::vector<std::string> lines;
   for (const Entry& e : reports_) {
     if (e.beep) lines.push_back("beep");
-    lines.push_back(std::string(kKinds[e.kind]) + " " + e.caption + "|" + e.text);
+    lines.push_back(std::string(kKinds[e.kind]) + " " + e.caption + "|" +
+                    e.text);
   }
   return lines;
 }

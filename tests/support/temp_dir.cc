@@ -43,7 +43,8 @@ void TempDirTest::SetUp() {
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   old_cwd_ = cwd;
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvik-test-XXXXXX";
+  std::string pattern =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvik-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   ASSERT_TRUE(mkdtemp(buf.data()));

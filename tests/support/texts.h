@@ -10,17 +10,23 @@ inline constexpr char kScratch[] = "$$$$$$$$.$$$";
 
 inline const std::string kBeep = "beep";
 inline const std::string kEndOfSection =
-    "warning Error|Unexpected end of section: last few bytes may have been lost.";
+    "warning Error|Unexpected end of section: last few bytes may have been "
+    "lost.";
 inline const std::string kEndOfFile =
     "warning Error|Unexpected end of file encountered: last few bytes may have "
     "been lost.";
-inline const std::string kNotBase64 = "note Error|Section is not base64 encoded.";
-inline const std::string kMoreThanOne = "failure Error|More than one output file named.";
-inline const std::string kCantOpen = "failure Error|Couldn't open file for output.";
+inline const std::string kNotBase64 =
+    "note Error|Section is not base64 encoded.";
+inline const std::string kMoreThanOne =
+    "failure Error|More than one output file named.";
+inline const std::string kCantOpen =
+    "failure Error|Couldn't open file for output.";
 inline const std::string kNoName =
     "failure Error|No filename given for subsequent section.";
-inline const std::string kWriteFailed = "failure Error|Couldn't write output file.";
-inline const std::string kReadFailed = "failure Error|Couldn't read input file.";
+inline const std::string kWriteFailed =
+    "failure Error|Couldn't write output file.";
+inline const std::string kReadFailed =
+    "failure Error|Couldn't read input file.";
 inline const std::string kReplaceFailed =
     "failure Error|Couldn't replace the input file: its decoded content is in "
     "$$$$$$$$.$$$.";

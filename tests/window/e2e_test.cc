@@ -71,7 +71,8 @@ pid_t Spawn(const std::vector<std::string>& argv,
   }
   env.insert(env.end(), env_extra.begin(), env_extra.end());
   std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -117,7 +118,8 @@ class EndToEndTest : public TempDirTest {
     xvfb_ = FindProgram("Xvfb");
     xdotool_ = FindProgram("xdotool");
     ASSERT_FALSE(xvfb_.empty()) << "Xvfb is missing: run scripts/install-deps";
-    ASSERT_FALSE(xdotool_.empty()) << "xdotool is missing: run scripts/install-deps";
+    ASSERT_FALSE(xdotool_.empty())
+        << "xdotool is missing: run scripts/install-deps";
     log_ = dir_ + "/x.log";
 
     // Xvfb finds a free display itself and writes its number to the pipe.
@@ -139,8 +141,8 @@ class EndToEndTest : public TempDirTest {
       }
     }
     close(fds[0]);
-    ASSERT_NE(std::string::npos, number.find('\n'))
-        << "Xvfb gave no display:\n" << Log();
+    ASSERT_NE(std::string::npos, number.find('\n')) << "Xvfb gave no display:\n"
+                                                    << Log();
     display_ = ":" + number.substr(0, number.find('\n'));
   }
 
@@ -153,7 +155,8 @@ class EndToEndTest : public TempDirTest {
   std::string Log() { return Exists(log_) ? ReadFile(log_) : ""; }
 
   // Runs xdotool with `args` on the test's display; its standard output.
-  std::string Xdotool(const std::vector<std::string>& args, int* status = nullptr) {
+  std::string Xdotool(const std::vector<std::string>& args,
+                      int* status = nullptr) {
     std::vector<std::string> argv = {xdotool_};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out_path = dir_ + "/xdotool.out";
@@ -201,8 +204,10 @@ class EndToEndTest : public TempDirTest {
   ::testing::AssertionResult CloseBox(const std::string& caption) {
     unsigned long box = AwaitWindow(caption);
     if (!box)
-      return ::testing::AssertionFailure() << "no box \"" << caption << "\"\n" << Log();
-    std::string geometry = Xdotool({"getwindowgeometry", "--shell", std::to_string(box)});
+      return ::testing::AssertionFailure() << "no box \"" << caption << "\"\n"
+                                           << Log();
+    std::string geometry =
+        Xdotool({"getwindowgeometry", "--shell", std::to_string(box)});
     int width = std::atoi(geometry.c_str() + geometry.find("WIDTH=") + 6);
     int height = std::atoi(geometry.c_str() + geometry.find("HEIGHT=") + 7);
     ClickAt(box, width / 2, height - 25);  // the OK button
@@ -215,7 +220,8 @@ class EndToEndTest : public TempDirTest {
   pid_t server_ = -1, program_ = -1;
 };
 
-bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1, uint32_t rgb) {
+bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1,
+              uint32_t rgb) {
   for (int y = y0; y < y1 && y < s.height; ++y)
     for (int x = x0; x < x1 && x < s.width; ++x)
       if (s.At(x, y) == rgb) return true;
@@ -224,7 +230,8 @@ bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1, uint32_t rgb)
 
 TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   std::string sample;
-  for (int i = 0; i < 200; ++i) sample += static_cast<char>((i * 37 + 11) ^ (i >> 2));
+  for (int i = 0; i < 200; ++i)
+    sample += static_cast<char>((i * 37 + 11) ^ (i >> 2));
   sample += std::string("\r\n\x1A\0", 4);
   ASSERT_EQ(0, mkdir("data", 0755));
   WriteFile("data/sample.bin", sample);
@@ -237,7 +244,7 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   Screenshot shot;
   bool drawn = WaitFor([&] {
     return CaptureWindow(display_, main, &shot) &&
-           AnyPixel(shot, 20, 0, 370, 50, 0x0000FF) &&   // the logo's letters
+           AnyPixel(shot, 20, 0, 370, 50, 0x0000FF) &&    // the logo's letters
            AnyPixel(shot, 20, 95, 235, 115, 0x000000) &&  // the prompt
            shot.At(127, 82) == 0xFFFFFF;                  // the field
   });
@@ -251,10 +258,11 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   TypeIntoField(main, "data/sample.bin");
   ClickAt(main, 72, 145);  // Encode
   ASSERT_TRUE(CloseBox("Encode complete."));
-  EXPECT_EQ("Content-Type: text/plain; charset=US-ASCII; name=sample.bin\r\n"
-            "Content-transfer-encoding: base64\r\n\r\n" +
-                ModelBody(sample),
-            ReadFile("sample.b64"));
+  EXPECT_EQ(
+      "Content-Type: text/plain; charset=US-ASCII; name=sample.bin\r\n"
+      "Content-transfer-encoding: base64\r\n\r\n" +
+          ModelBody(sample),
+      ReadFile("sample.b64"));
 
   TypeIntoField(main, "sample.b64");
   ClickAt(main, 197, 145);  // Decode

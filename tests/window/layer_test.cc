@@ -21,8 +21,9 @@ class LayerTest : public HeadlessTest {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "LayerTestWindow";
     RegisterClass(&wc);  // once per process; FALSE afterwards
-    window_handle_ = CreateWindow("LayerTestWindow", "test", WS_OVERLAPPEDWINDOW,
-                                  0, 0, 200, 100, nullptr, 0, nullptr, nullptr);
+    window_handle_ =
+        CreateWindow("LayerTestWindow", "test", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                     100, nullptr, 0, nullptr, nullptr);
     ASSERT_TRUE(IsWindow(window_handle_));
   }
   void TearDown() override {

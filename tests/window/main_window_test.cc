@@ -24,10 +24,14 @@ TEST_F(MainWindowTest, FrameAndControlsInCreationOrder) {
     int x, y, width, height;
     DWORD style;
   } expected[] = {
-      {WindowKind::kButton, ID_BUTTON1, "Encode", 20, 130, 105, 30, kButtonStyle},
-      {WindowKind::kButton, ID_BUTTON2, "Decode", 145, 130, 105, 30, kButtonStyle},
-      {WindowKind::kButton, ID_BUTTON3, "Help", 270, 130, 105, 30, kButtonStyle},
-      {WindowKind::kButton, ID_BUTTON4, "Browse", 270, 60, 105, 30, kButtonStyle},
+      {WindowKind::kButton, ID_BUTTON1, "Encode", 20, 130, 105, 30,
+       kButtonStyle},
+      {WindowKind::kButton, ID_BUTTON2, "Decode", 145, 130, 105, 30,
+       kButtonStyle},
+      {WindowKind::kButton, ID_BUTTON3, "Help", 270, 130, 105, 30,
+       kButtonStyle},
+      {WindowKind::kButton, ID_BUTTON4, "Browse", 270, 60, 105, 30,
+       kButtonStyle},
       {WindowKind::kButton, ID_BUTTON5, "Quit", 270, 95, 105, 30, kButtonStyle},
       {WindowKind::kEdit, ID_EDIT1, "", 20, 70, 215, 25, kEditStyle},
   };
@@ -109,7 +113,7 @@ TEST(Resources, LogoAndIconAsTheResourceScriptNamesThem) {
   EXPECT_EQ(350, image.width);
   EXPECT_EQ(50, image.height);
   EXPECT_EQ(4, image.bits_per_pixel);
-  EXPECT_EQ(0u, logo->data[30]);  // BI_RGB: no compression
+  EXPECT_EQ(0u, logo->data[30]);          // BI_RGB: no compression
   EXPECT_EQ(0xFFC0C0C0u, image.argb[0]);  // the light grey ground
   size_t blue = 0;
   for (uint32_t p : image.argb) blue += p == 0xFF0000FFu;
@@ -212,7 +216,8 @@ TEST_F(MainWindowTest, QuitAndSystemMenuCloseEndTheLoopWithZero) {
       main_ = app_->MainWindow->HWindow;
     }
     std::vector<HWND> controls;
-    for (int id = ID_BUTTON1; id <= ID_EDIT1; ++id) controls.push_back(Control(id));
+    for (int id = ID_BUTTON1; id <= ID_EDIT1; ++id)
+      controls.push_back(Control(id));
     if (quit_button)
       Click(ID_BUTTON5);
     else
@@ -237,7 +242,8 @@ TEST_F(WinMainTest, RunsTheWindowUntilQuitAndReturnsZero) {
     screen_.Click(screen_.Control(seen, ID_BUTTON5));
   });
   char command_line[] = "ignored arguments";
-  EXPECT_EQ(0, WinMain(ProgramInstance(), nullptr, command_line, SW_SHOWNORMAL));
+  EXPECT_EQ(0,
+            WinMain(ProgramInstance(), nullptr, command_line, SW_SHOWNORMAL));
   ASSERT_NE(nullptr, seen);
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(nullptr, GetApplicationObject());
@@ -250,9 +256,10 @@ TEST_F(WinMainTest, WithoutAWindowSystemReportsAndReturnsNonzero) {
   int status = WinMain(ProgramInstance(), nullptr, command_line, SW_SHOWNORMAL);
   SetWindowSystem(headless);
   EXPECT_NE(0, status);
-  EXPECT_EQ((std::vector<std::string>{
-                "beep 16", "box 16 Tarvik|The main window could not be created."}),
-            Messages());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "beep 16", "box 16 Tarvik|The main window could not be created."}),
+      Messages());
   EXPECT_EQ(nullptr, GetApplicationObject());
 }
 

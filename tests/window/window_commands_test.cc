@@ -65,12 +65,14 @@ TEST_F(CommandsTest, DecodeAnnouncesTheFirstOutput) {
   WriteFile("picture.gif", std::string("GIF89a\0\1\2", 9));
   TypeIntoField("picture.gif");
   Click(ID_BUTTON1);
-  ASSERT_EQ(Lines{"box 0 Encode complete.|Encoded file is picture.b64."}, Shown());
+  ASSERT_EQ(Lines{"box 0 Encode complete.|Encoded file is picture.b64."},
+            Shown());
   ASSERT_EQ(0, unlink("picture.gif"));
 
   TypeIntoField("picture.b64");
   Click(ID_BUTTON2);
-  EXPECT_EQ(Lines{"box 0 Decode complete.|Decoded file is picture.gif."}, Shown());
+  EXPECT_EQ(Lines{"box 0 Decode complete.|Decoded file is picture.gif."},
+            Shown());
   EXPECT_EQ(std::string("GIF89a\0\1\2", 9), ReadFile("picture.gif"));
   EXPECT_EQ(0, disk_.open_files());
 }
@@ -92,7 +94,8 @@ TEST_F(CommandsTest, OnlyTheField79CharactersReachTheCommand) {
   // the command still reads 79 characters.
   SetWindowText(Control(ID_EDIT1), (name + "tail").c_str());
   Click(ID_BUTTON1);
-  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is nnnnnnnn.b64."}, Shown());
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is nnnnnnnn.b64."},
+            Shown());
 }
 
 TEST_F(CommandsTest, HelpAsksForTheContentsOfTarvikHlp) {
@@ -130,7 +133,8 @@ TEST_F(CommandsTest, BrowseConfirmedKeepsThePathsCaseAndMovesTheDirectory) {
 
   // Encode then writes into the directory that the dialog made current.
   Click(ID_BUTTON1);
-  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Picked.b64."}, Shown());
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Picked.b64."},
+            Shown());
   EXPECT_TRUE(Exists(dir_ + "/Sub Dir/Picked.b64"));
 }
 
@@ -147,7 +151,8 @@ TEST_F(CommandsTest, BrowsedPathTooLongForTheFieldGivesTheNameAlone) {
   EXPECT_EQ(dir, Cwd());
 
   Click(ID_BUTTON1);
-  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Far.Away.b64."}, Shown());
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is Far.Away.b64."},
+            Shown());
   EXPECT_TRUE(Exists(dir + "/Far.Away.b64"));
 }
 
@@ -199,7 +204,8 @@ TEST_F(CommandsTest, UnnamedSectionAnnouncesTheInputPath) {
   WriteFile(path, "QUJD\r\n");
   TypeIntoField(path);
   Click(ID_BUTTON2);
-  EXPECT_EQ((Lines{"box 0 Decode complete.|Decoded file is " + path + "."}), Shown());
+  EXPECT_EQ((Lines{"box 0 Decode complete.|Decoded file is " + path + "."}),
+            Shown());
   EXPECT_EQ("ABC", ReadFile(path));
 }
 
