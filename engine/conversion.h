@@ -20,12 +20,8 @@ enum DecodeState {
 };
 
 struct Conversion {
-  Conversion(Direction direction, const char* input, Reporter& to, Disk& d)
-      : whattodo(direction),
-        fileName(input),
-        reporter(to),
-        disk(d),
-        streams(&d) {}
+  Conversion(const char* input, Reporter& to, Disk& d)
+      : fileName(input), reporter(to), disk(d), streams(&d) {}
 
   // Hands a message to the reporter under the caption "Error". Fail returns
   // 1, the conversion's result after it.
@@ -51,7 +47,6 @@ struct Conversion {
   }
 
   // --- The whole call: set by convert() on entry.
-  const Direction whattodo;
   const char* const fileName;  // the input path as typed
   Reporter& reporter;
   Disk& disk;

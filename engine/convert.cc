@@ -22,6 +22,14 @@ int finish(Conversion& c) {
   return 0;
 }
 
+// Closes the pass's output. A close that fails is a write that failed.
+int close_output(Conversion& c) {
+  Stream* out = c.fout;
+  c.fout = nullptr;
+  if (out && c.streams.Close(out) != 0) return fail(c, kMsgWriteFailed);
+  return 0;
+}
+
 int encode(Conversion& c, const char* fileOut) {
   // Writing the input onto itself would empty it before it is read.
   if (!c.disk.SameFile(fileOut, c.fileName))
@@ -29,8 +37,7 @@ int encode(Conversion& c, const char* fileOut) {
   if (!c.fout) return fail(c, kMsgNoOutput);
   encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed);
-  if (c.streams.Close(c.fout) != 0) return fail(c, kMsgWriteFailed);
-  c.fout = nullptr;
+  if (close_output(c)) return 1;
   return finish(c);
 }
 
@@ -42,11 +49,7 @@ int decode(Conversion& c, char* fileOut) {
     if (decode_pass(c)) return 1;
     if (c.fin->Error()) return fail(c, kMsgReadFailed);
 
-    if (c.fout) {
-      Stream* out = c.fout;
-      c.fout = nullptr;
-      if (c.streams.Close(out) != 0) return fail(c, kMsgWriteFailed);
-    }
+    if (close_output(c)) return 1;
     if (c.replace_flag) {
       // A pass that met no data wrote nothing: a scratch file there now was
       // left from before this call. It is removed unless it is the input
@@ -81,7 +84,7 @@ int decode(Conversion& c, char* fileOut) {
 
 int convert(Direction whattodo, const char* fileName, char* fileOut,
             Reporter& reporter, Disk& disk) {
-  Conversion c(whattodo, fileName, reporter, disk);
+  Conversion c(fileName, reporter, disk);
   c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
   if (!c.fin) return fail(c, kMsgFileNotFound, fileName);
   return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
