@@ -35,7 +35,7 @@ std::string encoded_name(const char* source);
 // What a command announces when its conversion succeeded.
 struct Completion {
   std::string text;     // "Encoded file is X.b64.", "Decoded file is X."
-  const char* caption;  // "Encode complete.", "Decode complete."
+  const char* caption = nullptr;  // "Encode complete.", "Decode complete."
 };
 
 // The Encode and Decode commands' work on the path `source` typed by the

@@ -1,7 +1,6 @@
 // The MIME section decoder: one pass over the header lines and the Base64
 // data of one section; cvt_ascii and fputch.
 #include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 

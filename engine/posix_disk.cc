@@ -1,12 +1,11 @@
 // PosixDisk: files through open, read, write and close.
+#include "engine/disk.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-
-#include "engine/disk.h"
 
 namespace {
 

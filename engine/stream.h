@@ -7,8 +7,7 @@
 // only when a read needs them gone, so a reader that takes CRs as absent can
 // work on the block as it came (Unread). The end-of-file indicator is set only
 // by a read that finds no more data; an error indicator is kept apart from
-// it. StreamTable knows every stream that the program opened, so that
-// CloseAll closes exactly those.
+// it. StreamTable knows the streams of one conversion.
 #ifndef TARVIK_ENGINE_STREAM_H_
 #define TARVIK_ENGINE_STREAM_H_
 
@@ -118,14 +117,13 @@ class Stream {
   bool error_ = false;
 };
 
-// Every stream that the program opened, until it is closed.
+// The streams of one conversion, until each is closed: so that CloseAll
+// closes exactly those.
 class StreamTable {
  public:
   explicit StreamTable(Disk* disk) : disk_(disk) {}
   ~StreamTable() { CloseAll(); }
 
-  Disk* disk() const { return disk_; }
-  void set_disk(Disk* disk) { disk_ = disk; }
 
   // Opens `path` with the mode "r", "rb", "w", "wb", or "wbx" (as "wb", but
   // only as a new file). Returns nullptr when the file cannot be opened (or

@@ -51,13 +51,13 @@ struct PairTable {
 };
 constexpr PairTable kPairs;
 
-// Each line's groups two at a time from one 8-byte load as long as it stays
-// within the line, then the groups left one by one.
+// Each line's groups two at a time (48 bits, two pairs of 12-bit values),
+// then the last group of the line alone.
 void encode_lines_pairs(const unsigned char* in, size_t lines, char* out) {
   const size_t kLineBytes = 45;
   for (size_t l = 0; l < lines; ++l, in += kLineBytes) {
     size_t i = 0;
-    for (; i + 8 <= kLineBytes; i += 6) {
+    for (; i + 6 <= kLineBytes; i += 6) {
       uint64_t w = 0;
       for (int k = 0; k < 6; ++k) w = w << 8 | in[i + k];
       std::memcpy(out, kPairs.pair[(w >> 36) & 4095], 2);

@@ -1,15 +1,16 @@
 // tarvik-help FILE: the help viewer that WinHelp starts as a program of its
 // own. Shows FILE (HTML) in FLTK's help view, with its links, until the user
 // closes it; a file that cannot be read is reported in a box.
-#include <FL/Fl.H>
-#include <FL/Fl_Help_Dialog.H>
-#include <FL/fl_ask.H>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/fl_ask.H>
 
 int main(int argc, char** argv) {
   if (argc != 2) {

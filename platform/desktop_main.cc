@@ -2,9 +2,9 @@
 // boxes, then calls the program's WinMain with its instance, no previous
 // instance, the command line and the normal show state. WinMain's result is
 // the exit status.
-#include <FL/Fl.H>
-
 #include <string>
+
+#include <FL/Fl.H>
 
 #include "platform/application.h"
 #include "platform/desktop_backend.h"

@@ -2,17 +2,17 @@
 // caption as its title, the text, the stop icon for MB_ICONHAND, and one OK
 // button; the beep is the display's bell. Without a display a box becomes a
 // line on standard error, "CAPTION: TEXT".
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
-
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 #include "platform/desktop_backend.h"
 

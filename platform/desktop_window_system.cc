@@ -1,15 +1,6 @@
 // The desktop window system on FLTK: main windows, push buttons and edit
 // fields; painting through fl_draw; the File Open dialog; starting the help
 // viewer as a process of its own.
-#include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_File_Chooser.H>
-#include <FL/Fl_Input.H>
-#include <FL/Fl_RGB_Image.H>
-#include <FL/Fl_Window.H>
-#include <FL/fl_draw.H>
-#include <FL/x.H>  // last: Xlib's macros
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/wait.h>
@@ -22,8 +13,19 @@
 #include <string>
 #include <vector>
 
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
 #include "platform/desktop_backend.h"
 #include "platform/help.h"
+
+#include <FL/x.H>  // last: Xlib's macros
 
 #ifndef TARVIK_DATADIR
 #define TARVIK_DATADIR ""

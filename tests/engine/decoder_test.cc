@@ -1,4 +1,4 @@
-// The section decoder, the decoding direction of code_main: how header lines
+// The section decoder, the decoding direction of convert: how header lines
 // name a section's output, how data lines are read and decoded, how a pass
 // ends, which reports come in which order, and which files are left.
 #include <unistd.h>

@@ -2,12 +2,11 @@
 // files of random bytes, and sections of random lines (lengths around the
 // 79-character pieces, runs of one length, LF, CR LF and stray CRs, stray
 // bytes, "=" in odd places, a last line without a line end).
-#include "tests/engine/reference_model.h"
-
 #include <random>
 #include <string>
 
 #include "engine/stream.h"
+#include "tests/engine/reference_model.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
 

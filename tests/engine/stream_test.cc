@@ -1,13 +1,12 @@
 // The streams: the four modes and their translations, the end-of-file and
 // error indicators, reading in lines, and the table of open streams.
-#include "engine/stream.h"
-
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/stream.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
@@ -192,8 +191,8 @@ TEST_F(StreamTest, ReadErrorIsKeptApartFromEndOfFile) {
   FaultyDisk faulty;
   faulty.bad_read_suffix = "in";
   faulty.read_budget = 300;
-  table_.set_disk(&faulty);
-  Stream* s = table_.Open("in", "rb");
+  StreamTable table(&faulty);
+  Stream* s = table.Open("in", "rb");
   ASSERT_TRUE(s);
   int n = 0;
   while (s->Getc() != -1) ++n;
@@ -205,19 +204,19 @@ TEST_F(StreamTest, ReadErrorIsKeptApartFromEndOfFile) {
 TEST_F(StreamTest, FailedWritesAreReportedByClose) {
   FaultyDisk faulty;
   faulty.write_budget = 10;
-  table_.set_disk(&faulty);
-  Stream* s = table_.Open("out", "wb");
+  StreamTable table(&faulty);
+  Stream* s = table.Open("out", "wb");
   ASSERT_TRUE(s);
   EXPECT_EQ(0, s->Write("0123456789abc", 13));  // still buffered
-  EXPECT_EQ(-1, table_.Close(s));
+  EXPECT_EQ(-1, table.Close(s));
   EXPECT_EQ("0123456789", ReadFile("out"));
 
   faulty.write_budget = -1;
   faulty.fail_close = true;
-  s = table_.Open("out", "wb");
+  s = table.Open("out", "wb");
   ASSERT_TRUE(s);
   s->Putc('x');
-  EXPECT_EQ(-1, table_.Close(s));
+  EXPECT_EQ(-1, table.Close(s));
 }
 
 TEST_F(StreamTest, LargeWritesArriveWhole) {

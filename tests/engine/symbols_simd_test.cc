@@ -2,14 +2,13 @@
 // bytes into lines, each against a plain model, with every instruction set
 // that the processor has. Inputs end where an unreadable page begins, so that
 // a read past them fails the test, and outputs are watched past their end.
-#include "engine/symbols_simd.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "engine/symbols_simd.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/guarded_bytes.h"
 

@@ -3,14 +3,13 @@
 // directly, placed against an unreadable page so that no read may pass the
 // NUL), compare_token, IsPunct over every byte, and fixname.
 
-#include "engine/tokenizer.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/tokenizer.h"
 #include "tests/support/guarded_bytes.h"
 
 namespace {
