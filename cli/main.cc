@@ -1,10 +1,15 @@
 // tarvik-cli: the conversion engine from the command line. Each FILE is
 // converted as if typed into the window's field and its button clicked; each
 // message becomes one line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "engine/convert.h"
+#include "engine/messages.h"
+#include "engine/process.h"
 
 namespace {
 
@@ -20,6 +25,16 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 success; 1 a conversion failed; 3 a file was written but\n"
     "may be short (a warning was shown); 2 a usage error.\n";
+
+// Memory so short that an exception cannot even be made ends the run here
+// (nothing else throws): its temporaries go, and it fails with the message.
+[[noreturn]] void OutOfMemory() {
+  RemoveLiveTemporaries();
+  static const char kLine[] = "Error: Not enough memory.\n";
+  ssize_t ignored = write(2, kLine, sizeof kLine - 1);
+  (void)ignored;
+  _exit(1);
+}
 
 // Every report as the line "CAPTION: TEXT" on standard error, noting the
 // kinds that came.
@@ -42,6 +57,8 @@ class LineReporter : public Reporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
+  std::set_terminate(OutOfMemory);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -55,13 +72,19 @@ int main(int argc, char** argv) {
 
   LineReporter lines;
   PosixDisk disk;
+  // Standard output that cannot be written does not stop the conversions;
+  // it is reported once, and the run fails.
+  bool stdout_failed = false;
   for (int i = 2; i < argc; ++i) {
     Completion done;
     int error = encode ? encode_command(argv[i], &done, lines, disk)
                        : decode_command(argv[i], &done, lines, disk);
-    if (error == 0) {
-      std::printf("%s\n", done.text.c_str());
-      std::fflush(stdout);
+    if (error == 0 && !stdout_failed &&
+        (std::printf("%s\n", done.text.c_str()) < 0 ||
+         std::fflush(stdout) != 0)) {
+      stdout_failed = true;
+      lines.Report(Reporter::kFailure, "Couldn't write standard output.",
+                   kErrorCaption, false);
     }
   }
   return lines.status();

@@ -9,6 +9,7 @@
 
 #include "engine/convert.h"
 #include "engine/messages.h"
+#include "engine/output.h"
 #include "engine/stream.h"
 #include "engine/token.h"
 
@@ -23,12 +24,18 @@ struct Conversion {
   Conversion(const char* input, Reporter& to, Disk& d)
       : fileName(input), reporter(to), disk(d), streams(&d) {}
 
-  // Hands a message to the reporter under the caption "Error". Fail returns
-  // 1, the conversion's result after it.
-  int Fail(const char* text, bool beep) {
-    reporter.Report(Reporter::kFailure, text, kErrorCaption, beep);
-    return 1;
-  }
+  // Ends the conversion with a failure under `caption`: first keeps the
+  // bytes of a finished scratch output (KeepScratch, with its note), then
+  // reports. Returns 1, the conversion's result.
+  int Fail(const char* text, bool beep, const char* caption = kErrorCaption);
+  // The decoded bytes of a scratch output whose pass has ended, which will
+  // not replace the input now: they stay under the scratch name, or, when
+  // another file has that name, under the temporary's own, which a note
+  // names when `note`. Sets `kept` to where they are; does nothing without
+  // such bytes, or when they are kept already.
+  void KeepScratch(bool note);
+
+  // Hands a message to the reporter under the caption "Error".
   void Warn(const char* text, bool beep) {
     reporter.Report(Reporter::kWarning, text, kErrorCaption, beep);
   }
@@ -52,6 +59,7 @@ struct Conversion {
   Disk& disk;
   StreamTable streams;    // every stream of the call; all closed when it ends
   Stream* fin = nullptr;  // the input, "r" to decode, "rb" to encode
+  FileInfo input;         // what fin is, as it was opened
 
   // --- The whole call, DECODE: kept from one pass to the next.
   // The current section's output goes to the scratch file. convert() sets it
@@ -66,12 +74,16 @@ struct Conversion {
   // The last Content-transfer-encoding line named no base64: the decoder
   // sets and clears it, nothing resets it between passes.
   int skipflag = 0;
-  // A pass of this call opened the scratch file, which after the last pass
-  // is to take the place of `replace_target`: the input, or a named output
-  // that is the input under another name (a link to it). The decoder sets
-  // both when it opens the scratch file.
+  // A pass of this call opened the scratch output, which after the last
+  // pass is to take the place of `replace_target`: the input, or a named
+  // output that is the input under another name (a link to it). The decoder
+  // sets both when it opens the scratch output, a temporary of this call's
+  // own (Output), which takes the scratch name only when a failure keeps
+  // its bytes.
   int scratch_written = 0;
   std::string replace_target;
+  Output scratch{streams, disk};
+  std::string kept;  // where KeepScratch left the scratch output's bytes
 
   // --- One pass. BeginPass() resets the first five; convert() closes fout
   // and clears dumname and cycle_flag when the pass ends.
@@ -81,8 +93,10 @@ struct Conversion {
   int shift = 0;       // are not yet written (0, 2, 4 or 6 between symbols)
   DecodeState decode_state = HEADER_LINES;
   // The pass's output: ENCODE, the encoded file, opened by convert(); DECODE,
-  // opened by the decoder at the pass's first data line. nullptr: none.
+  // opened by the decoder at the pass's first data line, the stream of
+  // `named` or of `scratch`. nullptr: none.
   Stream* fout = nullptr;
+  Output named{streams, disk};  // the pass's output when it has a name
   // DECODE: the name for the pass's output. convert() sets it to the input
   // path before the first pass; a header's name parameter replaces it.
   std::string dumname;

@@ -1,18 +1,42 @@
 // convert: one conversion of one file, in either direction; the pass loop,
-// the end of each pass, and the scratch file taking the input's place.
+// the end of each pass, the decoded bytes taking the input's place, and
+// what a failure keeps.
 #include "engine/convert.h"
 
-#include <cstring>
+#include <new>
+#include <string>
 
 #include "engine/conversion.h"
 #include "engine/messages.h"
+
+void Conversion::KeepScratch(bool note) {
+  if (!kept.empty() || !scratch.finished()) return;
+  const std::string own = scratch.temp_path();
+  if (scratch.Keep(kScratchName) == 0) {
+    kept = kScratchName;
+    return;
+  }
+  kept = own;
+  if (note) Note((kMsgKeptPrefix + kept + ".").c_str(), false);
+}
+
+int Conversion::Fail(const char* text, bool beep, const char* caption) {
+  // A file that could not be opened for want of memory says so.
+  if (streams.out_of_memory()) {
+    text = kMsgNoMemory;
+    caption = kErrorCaption;
+    beep = true;
+  }
+  KeepScratch(true);
+  reporter.Report(Reporter::kFailure, text, caption, beep);
+  return 1;
+}
 
 namespace {
 
 // The failures of convert itself: each after the stop alert.
 int fail(Conversion& c, const char* text, const char* caption = kErrorCaption) {
-  c.reporter.Report(Reporter::kFailure, text, caption, true);
-  return 1;
+  return c.Fail(text, true, caption);
 }
 
 // Closes every stream of the call; only the input is still open. A close
@@ -22,23 +46,47 @@ int finish(Conversion& c) {
   return 0;
 }
 
-// Closes the pass's output. A close that fails is a write that failed.
-int close_output(Conversion& c) {
-  Stream* out = c.fout;
-  c.fout = nullptr;
-  if (out && c.streams.Close(out) != 0) return fail(c, kMsgWriteFailed);
-  return 0;
-}
-
 int encode(Conversion& c, const char* fileOut) {
-  // Writing the input onto itself would empty it before it is read.
-  if (!c.disk.SameFile(fileOut, c.fileName))
-    c.fout = c.streams.Open(fileOut, "w");
+  Output out(c.streams, c.disk);
+  // Writing the input onto itself would lose it if the run ended early.
+  if (!c.disk.SameFile(fileOut, c.fileName) &&
+      out.OpenFor(fileOut, Stream::WRITE_TEXT))
+    c.fout = out.stream();
   if (!c.fout) return fail(c, kMsgNoOutput);
   encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed);
-  if (close_output(c)) return 1;
+  c.fout = nullptr;
+  if (out.Finish() != 0 || out.Land(fileOut) != 0)
+    return fail(c, kMsgWriteFailed);
   return finish(c);
+}
+
+// Ends a pass's output: a named one takes its name; the scratch output
+// waits, complete, for the end of the conversion.
+int end_output(Conversion& c) {
+  if (!c.fout) return 0;
+  c.fout = nullptr;
+  if (c.named.open()) {
+    if (c.named.Finish() != 0 || c.named.Land(c.dumname.c_str()) != 0)
+      return fail(c, kMsgWriteFailed);
+  } else if (c.scratch.Finish() != 0) {
+    return fail(c, kMsgWriteFailed);
+  }
+  return 0;
+}
+
+// After the last pass: the decoded bytes replace the input, but only a
+// regular file, and only the one that was read: when the input's name has
+// gone or names another file now, the bytes are kept instead.
+int replace_input(Conversion& c) {
+  FileInfo now;
+  const char* target = c.replace_target.c_str();
+  if (c.input.type == FileInfo::kRegular && c.disk.Stat(target, true, &now) &&
+      now.Same(c.input) && c.scratch.Land(target) == 0)
+    return 0;
+  // The failure's text says where the bytes are.
+  c.KeepScratch(false);
+  return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true);
 }
 
 int decode(Conversion& c, char* fileOut) {
@@ -48,44 +96,43 @@ int decode(Conversion& c, char* fileOut) {
     c.BeginPass();
     if (decode_pass(c)) return 1;
     if (c.fin->Error()) return fail(c, kMsgReadFailed);
-
-    if (close_output(c)) return 1;
-    if (c.replace_flag) {
-      // A pass that met no data wrote nothing: a scratch file there now was
-      // left from before this call. It is removed unless it is the input
-      // itself; failing to remove it changes nothing, since only a scratch
-      // file written by this call replaces the input.
-      if (c.decode_state != DATA && !c.perm_replace_flag &&
-          !c.disk.SameFile(kScratchName, c.fileName))
-        c.disk.Remove(kScratchName);
-      c.perm_replace_flag = 1;
-    }
+    if (end_output(c)) return 1;
+    if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
     if (c.firsttime) {
       const std::string& out = c.scratch_written ? c.replace_target : c.dumname;
-      std::memcpy(fileOut, out.c_str(), out.size() + 1);
+      out.copy(fileOut, out.size());
+      fileOut[out.size()] = '\0';
     }
     c.firsttime = 0;
     c.dumname.clear();
     c.cycle_flag = 0;
   } while (!c.fin->Eof());
 
-  // Only a regular file is replaced: not a pipe or a device read as the
-  // input, and not an input that has gone meanwhile.
-  const char* target = c.replace_target.c_str();
-  if (c.perm_replace_flag && c.scratch_written &&
-      (!c.disk.IsRegularFile(target) ||
-       c.disk.Rename(kScratchName, target) != 0))
-    return fail(c, kMsgReplaceFailed);
+  if (c.scratch_written && replace_input(c)) return 1;
   return finish(c);
+}
+
+int run(Direction whattodo, const char* fileName, char* fileOut,
+        Reporter& reporter, Disk& disk) {
+  Conversion c(fileName, reporter, disk);
+  c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
+  if (!c.fin || c.fin->file()->Info(&c.input) != 0)
+    return fail(c, kMsgFileNotFound, fileName);
+  return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
 }
 
 }  // namespace
 
 int convert(Direction whattodo, const char* fileName, char* fileOut,
             Reporter& reporter, Disk& disk) {
-  Conversion c(fileName, reporter, disk);
-  c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
-  if (!c.fin) return fail(c, kMsgFileNotFound, fileName);
-  return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
+  // The streams' buffers, the large allocations, fail without exceptions
+  // (Conversion::Fail); should a small one fail, the conversion's files are
+  // closed and its temporaries removed on the way out.
+  try {
+    return run(whattodo, fileName, fileOut, reporter, disk);
+  } catch (const std::bad_alloc&) {
+    reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true);
+    return 1;
+  }
 }

@@ -1,6 +1,5 @@
 // The MIME section decoder: one pass over the header lines and the Base64
 // data of one section; cvt_ascii and fputch.
-#include <strings.h>
 #include <algorithm>
 #include <cstring>
 
@@ -30,9 +29,11 @@ constexpr SymbolTable kSymbols;
 bool is_space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // True when the output `name` in the current directory is the input itself:
-// the names are equal ignoring case, or they name one file.
+// the input path as typed, or another name of the same file (which also
+// covers names that differ in case on a file system that ignores it).
 bool is_input(const Conversion& c, const char* name) {
-  return strcasecmp(name, c.fileName) == 0 || c.disk.SameFile(name, c.fileName);
+  return std::strcmp(name, c.fileName) == 0 ||
+         c.disk.SameFile(name, c.fileName);
 }
 
 // Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
@@ -181,22 +182,16 @@ int open_output(Conversion& c) {
   if (c.dumname.empty() && c.replace_flag) return c.Fail(kMsgNoFilename, false);
   if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
   if (c.replace_flag) {
-    // The scratch file must not be the input itself. Whatever else has its
-    // name (a file left from before, a link) is removed and a new file made,
-    // so nothing is ever written through a link; should the name be taken
-    // again meanwhile, the open fails.
-    if (!c.disk.SameFile(kScratchName, c.fileName)) {
-      c.disk.Remove(kScratchName);
-      c.fout = c.streams.Open(kScratchName, "wbx");
-    }
-    if (c.fout) {
+    // The bytes that are to replace the input: a temporary of this call's
+    // own, so that no other run and no file left from before can mix with
+    // it. It replaces `dumname`, which is the input or another of its names.
+    if (c.scratch.OpenReplacing(c.input, Stream::WRITE_BINARY)) {
+      c.fout = c.scratch.stream();
       c.scratch_written = 1;
-      c.replace_target = strcasecmp(c.dumname.c_str(), c.fileName) == 0
-                             ? c.fileName
-                             : c.dumname;
+      c.replace_target = c.dumname;
     }
-  } else {
-    c.fout = c.streams.Open(c.dumname.c_str(), "wb");
+  } else if (c.named.OpenFor(c.dumname, Stream::WRITE_BINARY)) {
+    c.fout = c.named.stream();
   }
   if (!c.fout) return c.Fail(kMsgNoOutput, false);
   return 0;

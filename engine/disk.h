@@ -1,9 +1,32 @@
-// The file system as the engine's streams reach it: one interface, with the
-// real one in PosixDisk and fault-injecting fakes in the tests.
+// The file system as the engine reaches it: one interface, with the real one
+// in PosixDisk and a fault-injecting one in the tests (tests/support/).
 #ifndef TARVIK_ENGINE_DISK_H_
 #define TARVIK_ENGINE_DISK_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <string>
+
+// What a path or an open file is, as stat tells.
+struct FileInfo {
+  enum Type {
+    kRegular,
+    kDirectory,
+    kSymlink,
+    kOther
+  };  // kOther: a FIFO,
+      // socket or device
+  Type type = kOther;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t mode = 0;  // the permission bits only
+  uid_t uid = 0;
+  gid_t gid = 0;
+
+  // The same file: the same device and inode.
+  bool Same(const FileInfo& o) const { return dev == o.dev && ino == o.ino; }
+};
 
 // One open file, read or written in blocks.
 class File {
@@ -15,6 +38,14 @@ class File {
   // Writes `n` bytes from `p`. Returns the number written (possibly fewer than
   // `n`, then the caller writes the rest again), or -1 on an error.
   virtual long Write(const void* p, size_t n) = 0;
+  // Makes what was written durable (fdatasync). Returns 0, or -1.
+  virtual int Sync() = 0;
+  // What the open file is. Returns 0, or -1.
+  virtual int Info(FileInfo* info) = 0;
+  // Gives the file the permission bits `mode` and, when `owner` is set, the
+  // owner and group of `like` where the process may (a refusal to change the
+  // owner is not an error). Returns 0, or -1 when the mode could not be set.
+  virtual int SetMode(mode_t mode, const FileInfo* owner) = 0;
   // Closes the file. Returns 0, or -1 when the close reported an error (the
   // file is closed all the same).
   virtual int Close() = 0;
@@ -22,35 +53,59 @@ class File {
 
 class Disk {
  public:
-  enum Access { READ, WRITE, CREATE };
+  enum Access { READ, WRITE };
 
   virtual ~Disk() {}
-  // Opens `path`: READ an existing file that is not a directory; WRITE
-  // creates the file, or empties it when it exists; CREATE makes a new file
-  // and fails when the name exists (a link included). Opening for writing
-  // never waits for a reader of a pipe. Returns nullptr when the file cannot
-  // be opened.
+  // Opens `path`: READ an existing file that is not a directory, never
+  // waiting for the writer of a pipe; WRITE creates the file, or empties it
+  // when it exists, never waiting for the reader of a pipe. Returns nullptr
+  // when the file cannot be opened.
   virtual File* Open(const char* path, Access access) = 0;
+  // Creates a new file beside `near` (in its directory), with a hidden name
+  // of its own (".tarvik-" and six characters), readable and writable by the
+  // owner only, never through a link. `*path` receives its path. Until the
+  // file is renamed or removed, an interrupted process removes it (see
+  // PrepareProcess in engine/process.h). Returns nullptr on failure.
+  virtual File* CreateTemp(const char* near, std::string* path) = 0;
+  // Makes the temporary `path` (from CreateTemp) one to stay: an interrupted
+  // process no longer removes it.
+  virtual void KeepTemp(const char* path) = 0;
   // Deletes `path`. Returns 0, or -1 on failure.
   virtual int Remove(const char* path) = 0;
   // Gives `from` the name `to` in one step, replacing a file `to` that
-  // exists. Returns 0, or -1 on failure (then both stay as they were).
+  // exists (a link at `to` is replaced, never followed). Returns 0, or -1 on
+  // failure (then both stay as they were).
   virtual int Rename(const char* from, const char* to) = 0;
-  // True when both paths exist and name one file (the same device and inode),
-  // however they are spelt.
-  virtual bool SameFile(const char* a, const char* b) = 0;
-  // True when `path` exists and is a regular file (after following links).
-  virtual bool IsRegularFile(const char* path) = 0;
+  // Gives the file `from` the second name `to`, which must not exist yet.
+  // Returns 0, or -1 on failure.
+  virtual int Link(const char* from, const char* to) = 0;
+  // What `path` names, following links when `follow`. False when it names
+  // nothing (or cannot be looked at).
+  virtual bool Stat(const char* path, bool follow, FileInfo* info) = 0;
+  // The permission bits of a new file: 0666 less the process's umask.
+  virtual mode_t NewFileMode() = 0;
+  // True when the process may write the existing file `path`.
+  virtual bool Writable(const char* path) = 0;
+
+  // True when both paths exist and name one file, however they are spelt.
+  bool SameFile(const char* a, const char* b) {
+    FileInfo ia, ib;
+    return Stat(a, true, &ia) && Stat(b, true, &ib) && ia.Same(ib);
+  }
 };
 
 // The real file system of the process.
 class PosixDisk : public Disk {
  public:
   File* Open(const char* path, Access access) override;
+  File* CreateTemp(const char* near, std::string* path) override;
+  void KeepTemp(const char* path) override;
   int Remove(const char* path) override;
   int Rename(const char* from, const char* to) override;
-  bool SameFile(const char* a, const char* b) override;
-  bool IsRegularFile(const char* path) override;
+  int Link(const char* from, const char* to) override;
+  bool Stat(const char* path, bool follow, FileInfo* info) override;
+  mode_t NewFileMode() override;
+  bool Writable(const char* path) override;
 };
 
 #endif  // TARVIK_ENGINE_DISK_H_

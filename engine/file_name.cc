@@ -29,5 +29,10 @@ PathName split_path_name(const std::string& path, bool drive_is_letter) {
 std::string header_name(const char* fileName) {
   while (*fileName == ' ') ++fileName;
   PathName parts = split_path_name(fileName, false);
-  return parts.name.substr(0, 8) + parts.ext.substr(0, 4);
+  std::string name = parts.name.substr(0, 8) + parts.ext.substr(0, 4);
+  // A control character would break the header line (a line end would add
+  // a line of its own).
+  for (char& ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '_';
+  return name;
 }

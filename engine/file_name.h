@@ -19,7 +19,8 @@ PathName split_path_name(const std::string& path, bool drive_is_letter);
 
 // The name that the encoded file's header gives for the input `fileName`,
 // whose leading blanks are skipped: the name cut to 8 characters followed by
-// the extension cut to 4. The whole path counts, however long.
+// the extension cut to 4, each control character (below 0x20, and 0x7F)
+// made "_". The whole path counts, however long.
 std::string header_name(const char* fileName);
 
 #endif  // TARVIK_ENGINE_FILE_NAME_H_

@@ -3,10 +3,9 @@
 #ifndef TARVIK_ENGINE_MESSAGES_H_
 #define TARVIK_ENGINE_MESSAGES_H_
 
-// The scratch file through which a decoded section takes its input's place,
-// in the current directory.
-#define TARVIK_SCRATCH_NAME "$$$$$$$$.$$$"
-const char kScratchName[] = TARVIK_SCRATCH_NAME;
+// The name under which a failed conversion keeps the bytes that were to
+// replace its input, in the current directory.
+const char kScratchName[] = "$$$$$$$$.$$$";
 
 const char kErrorCaption[] = "Error";
 
@@ -23,9 +22,13 @@ const char kMsgNoFilename[] = "No filename given for subsequent section.";
 // Failures of the file system underneath a conversion.
 const char kMsgWriteFailed[] = "Couldn't write output file.";
 const char kMsgReadFailed[] = "Couldn't read input file.";
-const char kMsgReplaceFailed[] =
-    "Couldn't replace the input file: its decoded content is "
-    "in " TARVIK_SCRATCH_NAME ".";
+// Followed by the name of the file that holds the bytes, and ".".
+const char kMsgReplaceFailedPrefix[] =
+    "Couldn't replace the input file: its decoded content is in ";
+// When another file has the scratch name, a failure keeps the bytes under
+// another name, which this note gives (followed by ".").
+const char kMsgKeptPrefix[] = "The decoded content is in ";
+const char kMsgNoMemory[] = "Not enough memory.";
 
 // The commands' completion messages: the text before the file's name, and
 // the caption.

@@ -1,13 +1,82 @@
-// PosixDisk: files through open, read, write and close.
-#include "engine/disk.h"
-
+// PosixDisk: files through open, read, write and close; hidden temporaries
+// made with mkostemp and removed when a signal ends the process.
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "engine/disk.h"
+#include "engine/process.h"
 
 namespace {
+
+// The temporaries that this process made and has not yet renamed or
+// removed, as absolute paths, so that a signal handler can remove them. It
+// is the engine's one piece of process-wide state: a handler reaches
+// nothing else. Written only outside handlers; a slot's path is complete
+// before its `used` is set.
+struct LiveTemps {
+  static const int kSlots = 16;
+  char path[kSlots][PATH_MAX];
+  volatile sig_atomic_t used[kSlots];
+};
+LiveTemps live_temps;
+
+void Register(const std::string& path) {
+  std::string full = path;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return;
+    full = std::string(cwd) + "/" + path;
+  }
+  if (full.size() >= PATH_MAX) return;
+  for (int i = 0; i < LiveTemps::kSlots; ++i) {
+    if (live_temps.used[i]) continue;
+    std::memcpy(live_temps.path[i], full.c_str(), full.size() + 1);
+    live_temps.used[i] = 1;
+    return;
+  }
+}
+
+// Forgets `path` if it is a live temporary: it has been renamed or removed.
+void Forget(const char* path) {
+  const char* base = std::strrchr(path, '/');
+  base = base ? base + 1 : path;
+  if (std::strncmp(base, ".tarvik-", 8) != 0) return;
+  for (int i = 0; i < LiveTemps::kSlots; ++i) {
+    if (!live_temps.used[i]) continue;
+    const char* b = std::strrchr(live_temps.path[i], '/') + 1;
+    if (std::strcmp(b, base) == 0) live_temps.used[i] = 0;
+  }
+}
+
+extern "C" void RemoveTempsAndDie(int sig) {
+  RemoveLiveTemporaries();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+FileInfo::Type TypeOf(mode_t m) {
+  if (S_ISREG(m)) return FileInfo::kRegular;
+  if (S_ISDIR(m)) return FileInfo::kDirectory;
+  if (S_ISLNK(m)) return FileInfo::kSymlink;
+  return FileInfo::kOther;
+}
+
+void Fill(const struct stat& st, FileInfo* info) {
+  info->type = TypeOf(st.st_mode);
+  info->dev = st.st_dev;
+  info->ino = st.st_ino;
+  info->mode = st.st_mode & 07777;
+  info->uid = st.st_uid;
+  info->gid = st.st_gid;
+}
 
 class PosixFile : public File {
  public:
@@ -32,6 +101,22 @@ class PosixFile : public File {
     }
   }
 
+  int Sync() override { return ::fdatasync(fd_) == 0 ? 0 : -1; }
+
+  int Info(FileInfo* info) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    Fill(st, info);
+    return 0;
+  }
+
+  int SetMode(mode_t mode, const FileInfo* owner) override {
+    // The owner first: changing it may clear set-user-ID bits.
+    if (owner && ::fchown(fd_, owner->uid, owner->gid) != 0)
+      (void)!::fchown(fd_, static_cast<uid_t>(-1), owner->gid);
+    return ::fchmod(fd_, mode) == 0 ? 0 : -1;
+  }
+
   int Close() override {
     int fd = fd_;
     fd_ = -1;
@@ -46,34 +131,87 @@ class PosixFile : public File {
 }  // namespace
 
 File* PosixDisk::Open(const char* path, Access access) {
-  int flags = O_RDONLY;
-  if (access == WRITE) flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
-  if (access == CREATE) flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK;
-  int fd = ::open(path, flags | O_CLOEXEC, 0666);
+  // O_NONBLOCK only keeps the open from waiting for the other end of a pipe.
+  int flags = access == READ ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
   if (access == READ && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     ::close(fd);
     return nullptr;
   }
-  // O_NONBLOCK only kept the open from waiting for a pipe's reader.
-  if (access != READ) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return new PosixFile(fd);
 }
 
-int PosixDisk::Remove(const char* path) { return ::unlink(path) == 0 ? 0 : -1; }
+File* PosixDisk::CreateTemp(const char* near, std::string* path) {
+  const char* slash = std::strrchr(near, '/');
+  std::string name = slash ? std::string(near, slash + 1 - near) : "";
+  name += ".tarvik-XXXXXX";
+  int fd = ::mkostemp(&name[0], O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  Register(name);
+  *path = name;
+  return new PosixFile(fd);
+}
+
+void PosixDisk::KeepTemp(const char* path) { Forget(path); }
+
+int PosixDisk::Remove(const char* path) {
+  if (::unlink(path) != 0) return -1;
+  Forget(path);
+  return 0;
+}
 
 int PosixDisk::Rename(const char* from, const char* to) {
-  return std::rename(from, to) == 0 ? 0 : -1;
+  if (std::rename(from, to) != 0) return -1;
+  Forget(from);
+  return 0;
 }
 
-bool PosixDisk::SameFile(const char* a, const char* b) {
-  struct stat sa, sb;
-  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+int PosixDisk::Link(const char* from, const char* to) {
+  return ::link(from, to) == 0 ? 0 : -1;
 }
 
-bool PosixDisk::IsRegularFile(const char* path) {
+bool PosixDisk::Stat(const char* path, bool follow, FileInfo* info) {
   struct stat st;
-  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  if ((follow ? ::stat(path, &st) : ::lstat(path, &st)) != 0) return false;
+  Fill(st, info);
+  return true;
+}
+
+mode_t PosixDisk::NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool PosixDisk::Writable(const char* path) {
+  return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+}
+
+void RemoveLiveTemporaries() {
+  for (int i = 0; i < LiveTemps::kSlots; ++i)
+    if (live_temps.used[i]) unlink(live_temps.path[i]);
+}
+
+void PrepareProcess() {
+  // Descriptors 0 to 2 stay taken, so that no output file becomes one.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      if (::open("/dev/null", O_RDWR) < 0) break;
+  // A closed pipe and the file size limit are write errors, not deaths.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = RemoveTempsAndDie;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    // A signal that the caller's parent ignores stays ignored.
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -34,9 +35,10 @@ size_t drop_cr(unsigned char* p, size_t n) {
 Stream::Stream(File* file, Mode mode)
     : file_(file),
       mode_(mode),
-      buffer_(new unsigned char[mode == READ_TEXT || mode == READ_BINARY
-                                    ? kBlock
-                                    : kWriteBlock]) {}
+      buffer_(new (
+          std::nothrow) unsigned char[mode == READ_TEXT || mode == READ_BINARY
+                                          ? kBlock
+                                          : kWriteBlock]) {}
 
 Stream::~Stream() {
   if (file_) Close();
@@ -239,15 +241,21 @@ Stream* StreamTable::Open(const char* path, const char* mode) {
   } else if (std::strcmp(mode, "wb") == 0) {
     m = Stream::WRITE_BINARY;
     access = Disk::WRITE;
-  } else if (std::strcmp(mode, "wbx") == 0) {
-    m = Stream::WRITE_BINARY;
-    access = Disk::CREATE;
   } else {
     return nullptr;
   }
   File* file = disk_->Open(path, access);
-  if (!file) return nullptr;
-  open_.emplace_back(new Stream(file, m));
+  return file ? Adopt(file, m) : nullptr;
+}
+
+Stream* StreamTable::Adopt(File* file, Stream::Mode mode) {
+  std::unique_ptr<Stream> s(new (std::nothrow) Stream(file, mode));
+  if (!s || !s->has_buffer()) {
+    if (!s) delete file;
+    out_of_memory_ = true;
+    return nullptr;
+  }
+  open_.push_back(std::move(s));
   return open_.back().get();
 }
 

@@ -27,11 +27,16 @@ class Stream {
   static const size_t kBlock = 64 * 1024;
   static const size_t kWriteBlock = 256 * 1024;
 
-  // Takes ownership of `file`.
+  // Takes ownership of `file`. Without memory for its buffer the stream
+  // cannot be used (has_buffer() is false).
   Stream(File* file, Mode mode);
   ~Stream();
 
   Mode mode() const { return mode_; }
+  // The file underneath, for what a stream does not do itself (Sync,
+  // SetMode); nullptr once closed.
+  File* file() const { return file_.get(); }
+  bool has_buffer() const { return buffer_ != nullptr; }
   bool Eof() const { return eof_; }
   bool Error() const { return error_; }
 
@@ -124,11 +129,14 @@ class StreamTable {
   explicit StreamTable(Disk* disk) : disk_(disk) {}
   ~StreamTable() { CloseAll(); }
 
-
-  // Opens `path` with the mode "r", "rb", "w", "wb", or "wbx" (as "wb", but
-  // only as a new file). Returns nullptr when the file cannot be opened (or
-  // the mode is none of these).
+  // Opens `path` with the mode "r", "rb", "w" or "wb". Returns nullptr when
+  // the file cannot be opened (or the mode is none of these).
   Stream* Open(const char* path, const char* mode);
+  // A stream in `mode` on `file`, which it takes over. nullptr (the file
+  // closed) when there is no memory for the stream: out_of_memory() tells.
+  Stream* Adopt(File* file, Stream::Mode mode);
+  // A stream could not be made for want of memory.
+  bool out_of_memory() const { return out_of_memory_; }
   // Closes `s` and forgets it. Returns the result of Stream::Close.
   int Close(Stream* s);
   // Closes every stream that is open. Returns 0, or -1 when any close failed.
@@ -138,6 +146,7 @@ class StreamTable {
  private:
   Disk* disk_;
   std::vector<std::unique_ptr<Stream>> open_;
+  bool out_of_memory_ = false;
 };
 
 #endif  // TARVIK_ENGINE_STREAM_H_

@@ -5,8 +5,8 @@
 // - nothing was created beside that directory, and inside it only regular
 //   files: "in.txt", the scratch file "$$$$$$$$.$$$" only after a failure,
 //   and outputs whose names are made of word characters other than "/" (what
-//   is left of a header's name), none of them "in.txt" in another case (a
-//   directory "." or ".." is never a regular file);
+//   is left of a header's name; a directory "." or ".." is never a regular
+//   file), no temporary among them;
 // - "in.txt" is a regular file, unchanged after a failure;
 // - the messages are the decoder's own, with the caption "Error", each of
 //   its kind; the two that beep do, and only they; a success shows only the
@@ -17,8 +17,6 @@
 // with a line end added at its end is decoded too, when that differs from the
 // input: a last line without a line end and CR LF line ends must make no
 // difference to the result, the messages, fileOut and the files written.
-#include <strings.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -137,9 +135,11 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
     if (name == kScratchName) {
       FUZZ_CHECK(o.result == 1, "the scratch file is left after a success");
     } else if (name != kInput) {
-      FUZZ_CHECK(
-          header_name_left(name) && strcasecmp(name.c_str(), kInput) != 0,
-          "an output name the rules do not allow:" + listing);
+      FUZZ_CHECK(header_name_left(name),
+                 "an output name the rules do not allow:" + listing);
+      FUZZ_CHECK(name.compare(0, 8, ".tarvik-") != 0 ||
+                     input.find(".tarvik-") != std::string::npos,
+                 "a temporary is left:" + listing);
     }
     o.files[name] = read_file(name);
   }

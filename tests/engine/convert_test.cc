@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,19 +86,25 @@ TEST_F(ConvertTest, DecodingAnEmptyFile) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ConvertTest, StaleScratchFile) {
-  // A pass that meets no data removes a scratch file left from before...
+TEST_F(ConvertTest, ScratchFileLeftFromBeforeIsNeverTouched) {
+  // Regression: a pass that met no data removed it, although it could be
+  // the bytes that another run, failing, had just kept there.
   WriteFile("text.txt", "just some words\r\n\r\nno data here\r\n");
   WriteFile(kScratch, "stale");
   ASSERT_EQ(0, Decode("text.txt"));
-  EXPECT_EQ((Lines{"text.txt"}), ListDir());
+  EXPECT_EQ((Lines{kScratch, "text.txt"}), ListDir());
+  EXPECT_EQ("stale", ReadFile(kScratch));
   EXPECT_EQ("just some words\r\n\r\nno data here\r\n", ReadFile("text.txt"));
 
-  // ...and one that was not written by this call never replaces the input.
+  // It never replaces the input, and decoding in place leaves it alone.
   WriteFile("named.txt", kNamed);
   WriteFile(kScratch, "stale");
   ASSERT_EQ(0, Decode("named.txt"));
   EXPECT_EQ(kNamed, ReadFile("named.txt"));
+  EXPECT_EQ("stale", ReadFile(kScratch));
+  WriteFile("in.txt", kUnnamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ("payload bytes", ReadFile("in.txt"));
   EXPECT_EQ("stale", ReadFile(kScratch));
 }
 
@@ -120,14 +127,8 @@ TEST_F(ConvertTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
   const std::string self =
       "Content-Type: text/plain; name=self.txt\r\n"
       "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
-  for (const std::string& path :
-       Lines{"./self.txt", dir_ + "/self.txt", "SELF.TXT"}) {
-    if (path == "SELF.TXT") {
-      // Names equal ignoring case count as the input too, as they always have.
-      WriteFile(path, self);
-    } else {
-      WriteFile("self.txt", self);
-    }
+  for (const std::string& path : Lines{"./self.txt", dir_ + "/self.txt"}) {
+    WriteFile("self.txt", self);
     ASSERT_EQ(0, Decode(path)) << path;
     EXPECT_EQ("payload bytes", ReadFile(path)) << path;
     EXPECT_FALSE(Exists(kScratch));
@@ -177,7 +178,9 @@ TEST_F(ConvertTest, ScratchFileIsNeverWrittenThroughALink) {
   struct stat st;
   ASSERT_EQ(0, lstat("in.txt", &st));
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ((Lines{"elsewhere", "in.txt"}), ListDir());
+  ASSERT_EQ(0, lstat(kScratch, &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ((Lines{kScratch, "elsewhere", "in.txt"}), ListDir());
 }
 
 TEST_F(ConvertTest, OutputNamedLikeAPipeIsNotWaitedFor) {
@@ -187,41 +190,49 @@ TEST_F(ConvertTest, OutputNamedLikeAPipeIsNotWaitedFor) {
   EXPECT_EQ((Lines{kCantOpen}), Messages());
 }
 
-TEST_F(ConvertTest, InputNamedLikeTheScratchFileIsNeverLost) {
+TEST_F(ConvertTest, InputNamedLikeTheScratchFileIsDecodedInPlace) {
+  // The bytes gather in a temporary of the call's own, so the input may
+  // have any name.
   WriteFile(kScratch, kUnnamed);
-  EXPECT_EQ(1, Decode(kScratch));
-  EXPECT_EQ((Lines{kCantOpen}), Messages());
-  EXPECT_EQ(kUnnamed, ReadFile(kScratch));
+  EXPECT_EQ(0, Decode(kScratch));
+  EXPECT_EQ("payload bytes", ReadFile(kScratch));
+  EXPECT_EQ((Lines{kScratch}), ListDir());
 
-  // Without any data the pass would remove a stale scratch file: not this one.
-  recording_.Clear();
   WriteFile(kScratch, "words only\r\n");
   EXPECT_EQ(0, Decode(kScratch));
   EXPECT_EQ("words only\r\n", ReadFile(kScratch));
+  EXPECT_TRUE(Messages().empty());
 }
 
-struct FullDiskCase {
-  const char* what;
-  int direction;
-  const char* input;
-  const char* full;  // the name made a link to /dev/full
-};
-
-TEST_F(ConvertTest, FullDiskIsReported) {
-  const FullDiskCase cases[] = {
-      {"encoding", 1, kNamed, "in.b64"},
-      {"decoding into a named file", 0, kNamed, "out.bin"},
+TEST_F(ConvertTest, FullDiskIsReportedAndLeavesTheOldFile) {
+  const struct {
+    const char* what;
+    int direction;
+    const char* output;
+  } cases[] = {
+      {"encoding", 1, "in.b64"},
+      {"decoding into a named file", 0, "out.bin"},
   };
   for (const auto& c : cases) {
-    recording_.Clear();
-    WriteFile("in.txt", c.input);
-    unlink(c.full);
-    ASSERT_EQ(0, symlink("/dev/full", c.full));
-    int result = c.direction ? Encode("in.txt", "in.b64") : Decode("in.txt");
-    EXPECT_EQ(1, result) << c.what;
-    EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages()) << c.what;
-    EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
-    unlink(c.full);
+    for (long budget : {0L, 10L}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(budget));
+      recording_.Clear();
+      WriteFile("in.txt", kNamed);
+      WriteFile(c.output, "the old one");
+      FaultyDisk faulty;
+      faulty.write_budget = budget;
+      UseDisk(&faulty);
+      int result = c.direction ? Encode("in.txt", "in.b64") : Decode("in.txt");
+      UseDisk(nullptr);
+      EXPECT_EQ(1, result);
+      EXPECT_EQ((Lines{kBeep, kWriteFailed}), Messages());
+      EXPECT_EQ(kNamed, ReadFile("in.txt"));
+      EXPECT_EQ("the old one", ReadFile(c.output));
+      Lines expected{c.output, "in.txt"};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, ListDir());
+      unlink(c.output);
+    }
   }
 }
 

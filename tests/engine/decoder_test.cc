@@ -448,15 +448,14 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "IN.TXT",
                    "ABC"},
-        // The bytes replace the input, so it is the input's name that is
-        // reported: on Linux the header's spelling names another file.
-        DecodeCase{"NameEqualToInputIgnoringCase",
+        // Regression: a name equal to the input's but for case replaced the
+        // input; on Linux it names another file.
+        DecodeCase{"NameEqualToInputIgnoringCaseIsAnotherFile",
                    Named("in.txt", {"QUJD"}),
-                   {},
+                   {{"in.txt", "ABC"}},
                    {},
                    0,
-                   "IN.TXT",
-                   "ABC"},
+                   "in.txt"},
         DecodeCase{
             "NameOnContinuationLineNotSeen",
             Text({"Content-Type: application/octet-stream;", "\tname=X.BIN",
@@ -581,12 +580,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {kMoreThanOne},
                    1,
                    "IN.TXT"},
-        DecodeCase{"TwoNamesEqualToInputIgnoringCase",
+        DecodeCase{"SecondNameEqualToInputIgnoringCase",
                    Named("IN.TXT", {"QUJD", ""}) + Named("in.txt", {"REVG"}),
-                   {{kScratch, "ABC"}},
-                   {kMoreThanOne},
-                   1,
-                   "IN.TXT"}),
+                   {{"in.txt", "DEF"}},
+                   {},
+                   0,
+                   "IN.TXT",
+                   "ABC"}),
     CaseName);
 
 // Data lines of the given lengths in symbols, carrying Bytes(total * 3 / 4).

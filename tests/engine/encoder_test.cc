@@ -105,6 +105,10 @@ TEST(HeaderName, NameAndExtensionAreCut) {
       {"1:name", "name"},
       {"a.b.c", "a.b.c"},
       {"noext", "noext"},
+      // Regression: a line end in the name made the header four lines.
+      {"a\nb.txt", "a_b.txt"},
+      {"tab\there.\r", "tab_here._"},
+      {"del\x7f.txt", "del_.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.name, header_name(c.path)) << c.path;
   // However long the path: tarvik-cli takes any that the system does.
@@ -116,6 +120,18 @@ TEST_F(EncoderTest, HeaderCarriesTheTypedCase) {
   WriteFile("MixedCase.Txt", "z");
   ASSERT_EQ(0, Encode("MixedCase.Txt", "o.b64"));
   EXPECT_EQ(0u, ReadFile("o.b64").find(Header("MixedCas.Txt")));
+}
+
+TEST_F(EncoderTest, NameWithALineEndKeepsTheHeaderAndComesBack) {
+  const std::string name = "two\nlines.txt";
+  WriteFile(name, "the bytes");
+  ASSERT_EQ(0, Encode(name, "two.b64"));
+  EXPECT_EQ(ModelEncodedFile("two_line.txt", "the bytes"), ReadFile("two.b64"));
+  ASSERT_EQ(0, unlink(name.c_str()));
+  std::string out;
+  ASSERT_EQ(0, Decode("two.b64", &out));
+  EXPECT_EQ("two", out);  // the name ends at its first punctuation
+  EXPECT_EQ("the bytes", ReadFile("two"));
 }
 
 }  // namespace

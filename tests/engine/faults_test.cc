@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
 
 namespace {
@@ -54,6 +55,7 @@ TEST_F(FaultsTest, InputGoneDuringTheConversion) {
   };
   for (const auto& c : cases) {
     recording_.Clear();
+    unlink(kScratch);
     mkdir("sub", 0755);
     WriteFile("sub/in.txt", kUnnamed);
     FaultyDisk faulty;
@@ -128,20 +130,37 @@ TEST_F(FaultsTest, PipeAsTheInput) {
   for (const auto& c : cases) {
     recording_.Clear();
     ASSERT_EQ(0, mkfifo("fifo", 0600));
+    // The text waits in the pipe, held by a reader of the test's own, until
+    // the conversion reads it; its writer has gone by then.
+    int holder = open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_LE(0, holder);
     pid_t writer = fork();
     if (writer == 0) {
       int fd = open("fifo", O_WRONLY);
       ssize_t n = write(fd, c.text.data(), c.text.size());
       _exit(n == static_cast<ssize_t>(c.text.size()) ? 0 : 1);
     }
-    EXPECT_EQ(c.result, Decode("fifo")) << c.what;
     int status;
-    waitpid(writer, &status, 0);
+    ASSERT_EQ(writer, waitpid(writer, &status, 0));
+    ASSERT_EQ(0, status);
+    EXPECT_EQ(c.result, Decode("fifo")) << c.what;
+    close(holder);
     EXPECT_EQ(c.messages, Messages()) << c.what;
     EXPECT_EQ(c.files, ListDir()) << c.what;
     EXPECT_EQ("payload bytes", ReadFile(c.result ? kScratch : "out.bin"));
     for (const std::string& f : ListDir()) unlink(f.c_str());
   }
+}
+
+TEST_F(FaultsTest, PipeWithoutAWriterIsAnEmptyInput) {
+  // Regression: opening it waited for a writer, for ever.
+  ASSERT_EQ(0, mkfifo("fifo", 0600));
+  std::string out;
+  EXPECT_EQ(0, Decode("fifo", &out));
+  EXPECT_EQ("fifo", out);
+  EXPECT_EQ(0, Encode("fifo", "fifo.b64"));
+  EXPECT_EQ(ModelEncodedFile("fifo", ""), ReadFile("fifo.b64"));
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ import base64
 import email
 import email.policy
 import os
-import random
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
+
+from temp_dir import InTempDir
 from email.message import EmailMessage
 
 CLI = None  # set from the command line
@@ -25,29 +25,6 @@ HEADER = (b"Content-Type: text/plain; charset=US-ASCII; name=%s\r\n"
 
 def tarvik(*args):
     return subprocess.run([CLI, *args], capture_output=True, text=True)
-
-
-class InTempDir(unittest.TestCase):
-    def setUp(self):
-        self.old = os.getcwd()
-        self.dir = tempfile.mkdtemp(prefix="tarvik-interop-")
-        os.chdir(self.dir)
-        self.rng = random.Random(self.id())
-
-    def tearDown(self):
-        os.chdir(self.old)
-        shutil.rmtree(self.dir)
-
-    def random_bytes(self, n):
-        return bytes(self.rng.getrandbits(8) for _ in range(n))
-
-    def write(self, name, data):
-        with open(name, "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(name, "rb") as f:
-            return f.read()
 
 
 class MailIntoTarvik(InTempDir):
@@ -178,9 +155,12 @@ class FaultInjection(InTempDir):
         self.named = b"Content-Type: text/plain; name=out.bin\r\n" + self.unnamed
 
     def strace(self, inject, path, *args):
+        """Runs tarvik-cli with `inject` on the calls that concern `path`, or on
+        all of them when `path` is None."""
+        only = ["-P", os.path.abspath(path)] if path else []
         return subprocess.run(
             ["strace", "-f", "-o", "/dev/null", "-e", "trace=" + inject.split(":")[0],
-             "-e", "inject=" + inject, "-P", os.path.abspath(path), CLI, *args],
+             "-e", "inject=" + inject, *only, CLI, *args],
             capture_output=True, text=True)
 
     def test_read_error_in_the_middle(self):
@@ -193,16 +173,25 @@ class FaultInjection(InTempDir):
                 self.assertEqual(self.read("in.txt"), self.unnamed)
 
     def test_full_disk(self):
+        # The output's bytes are the process's first write: it fails. Nothing
+        # is left of the output, and the file that had its name stays.
         cases = [("encode", self.unnamed, "in.b64"),
                  ("decode", self.named, "out.bin"),
-                 ("decode", self.unnamed, "$$$$$$$$.$$$")]
+                 ("decode", self.unnamed, None)]
         for direction, text, output in cases:
             with self.subTest(direction=direction, output=output):
                 self.write("in.txt", text)
-                r = self.strace("write:error=ENOSPC:when=3", output, direction, "in.txt")
+                if output:
+                    self.write(output, b"before")
+                r = self.strace("write:error=ENOSPC:when=1", None, direction, "in.txt")
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stderr, "Error: Couldn't write output file.\n")
                 self.assertEqual(self.read("in.txt"), text)
+                self.assertEqual(sorted(os.listdir(".")),
+                                 sorted(["in.txt"] + ([output] if output else [])))
+                if output:
+                    self.assertEqual(self.read(output), b"before")
+                    os.unlink(output)
 
     def test_read_only_output_file(self):
         os.chmod(self.dir, 0o777)

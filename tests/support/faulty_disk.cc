@@ -8,11 +8,12 @@ namespace {
 class FaultyFile : public File {
  public:
   FaultyFile(File* real, long* write_budget, long read_budget, bool fail_close,
-             std::shared_ptr<int> open_files)
+             FaultyDisk* disk, std::shared_ptr<int> open_files)
       : real_(real),
         write_budget_(write_budget),
         read_budget_(read_budget),
         fail_close_(fail_close),
+        disk_(disk),
         open_files_(std::move(open_files)) {
     ++*open_files_;
   }
@@ -29,6 +30,15 @@ class FaultyFile : public File {
     long got = real_->Read(p, n);
     if (got > 0 && read_budget_ >= 0) read_budget_ -= got;
     return got;
+  }
+
+  int Sync() override {
+    ++disk_->syncs;
+    return disk_->fail_sync ? -1 : real_->Sync();
+  }
+  int Info(FileInfo* info) override { return real_->Info(info); }
+  int SetMode(mode_t mode, const FileInfo* owner) override {
+    return real_->SetMode(mode, owner);
   }
 
   long Write(const void* p, size_t n) override {
@@ -51,6 +61,7 @@ class FaultyFile : public File {
   long* write_budget_;
   long read_budget_;
   bool fail_close_;
+  FaultyDisk* disk_;
   std::shared_ptr<int> open_files_;
 };
 
@@ -68,5 +79,12 @@ File* FaultyDisk::Open(const char* path, Access access) {
   bool bad = access == READ && !bad_read_suffix.empty() &&
              ends_with(path, bad_read_suffix);
   return new FaultyFile(f, &write_budget, bad ? read_budget : -1,
-                        access != READ && fail_close, open_files_);
+                        access != READ && fail_close, this, open_files_);
+}
+
+File* FaultyDisk::CreateTemp(const char* near, std::string* path) {
+  if (on_open_write) on_open_write(near);
+  File* f = real_.CreateTemp(near, path);
+  if (!f) return nullptr;
+  return new FaultyFile(f, &write_budget, -1, fail_close, this, open_files_);
 }

@@ -12,7 +12,7 @@
 // Writes fail with a full disk once `write_budget` bytes have been written in
 // all (-1: never); reads of files whose path ends with `bad_read_suffix` fail
 // once `read_budget` bytes have been read; renames and closes can be made to
-// fail.
+// fail; a sync can be made to fail, and syncs are counted.
 class FaultyDisk : public Disk {
  public:
   long write_budget = -1;
@@ -20,7 +20,10 @@ class FaultyDisk : public Disk {
   std::string bad_read_suffix;
   bool fail_rename = false;
   bool fail_close = false;
-  // Called with the path of every file opened for writing, before it opens.
+  bool fail_sync = false;
+  int syncs = 0;  // the Sync calls of files opened for writing
+  // Called with the path of every file opened for writing (for a temporary:
+  // the path beside which it is made), before it opens.
   std::function<void(const char*)> on_open_write;
 
   File* Open(const char* path, Access access) override;
@@ -28,12 +31,16 @@ class FaultyDisk : public Disk {
   int Rename(const char* from, const char* to) override {
     return fail_rename ? -1 : real_.Rename(from, to);
   }
-  bool SameFile(const char* a, const char* b) override {
-    return real_.SameFile(a, b);
+  File* CreateTemp(const char* near, std::string* path) override;
+  void KeepTemp(const char* path) override { real_.KeepTemp(path); }
+  int Link(const char* from, const char* to) override {
+    return real_.Link(from, to);
   }
-  bool IsRegularFile(const char* path) override {
-    return real_.IsRegularFile(path);
+  bool Stat(const char* path, bool follow, FileInfo* info) override {
+    return real_.Stat(path, follow, info);
   }
+  mode_t NewFileMode() override { return real_.NewFileMode(); }
+  bool Writable(const char* path) override { return real_.Writable(path); }
 
   // The files opened through this disk and not yet destroyed.
   int open_files() const { return *open_files_; }

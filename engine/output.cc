@@ -1,0 +1,87 @@
+// Outputs through a temporary and one rename.
+#include "engine/output.h"
+
+bool Output::OpenFor(const std::string& name, Stream::Mode mode) {
+  if (name.empty()) return false;
+  FileInfo now;
+  keep_owner_ = false;
+  mode_ = disk_.NewFileMode();
+  if (disk_.Stat(name.c_str(), false, &now)) {
+    if (now.type == FileInfo::kDirectory || now.type == FileInfo::kOther)
+      return false;
+    if (now.type == FileInfo::kRegular) {
+      // A file that may not be written is not replaced either.
+      if (!disk_.Writable(name.c_str())) return false;
+      mode_ = now.mode;
+      owner_ = now;
+      keep_owner_ = true;
+    }
+  }
+  sync_ = false;
+  return Start(name.c_str(), mode);
+}
+
+bool Output::OpenReplacing(const FileInfo& like, Stream::Mode mode) {
+  mode_ = like.mode;
+  owner_ = like;
+  keep_owner_ = true;
+  sync_ = true;
+  return Start("", mode);
+}
+
+bool Output::Start(const char* near, Stream::Mode mode) {
+  File* file = disk_.CreateTemp(near, &temp_);
+  if (!file) {
+    temp_.clear();
+    return false;
+  }
+  stream_ = streams_.Adopt(file, mode);
+  finished_ = false;
+  if (!stream_) Discard();
+  return stream_ != nullptr;
+}
+
+int Output::Finish() {
+  Stream* s = stream_;
+  stream_ = nullptr;
+  int result = s->Flush();
+  if (result == 0 && sync_ && s->file()->Sync() != 0) result = -1;
+  if (result == 0 &&
+      s->file()->SetMode(mode_, keep_owner_ ? &owner_ : nullptr) != 0)
+    result = -1;
+  if (streams_.Close(s) != 0) result = -1;
+  if (result != 0) {
+    Discard();
+    return -1;
+  }
+  finished_ = true;
+  return 0;
+}
+
+int Output::Land(const char* name) {
+  if (disk_.Rename(temp_.c_str(), name) != 0) return -1;
+  temp_.clear();
+  return 0;
+}
+
+int Output::Keep(const char* name) {
+  int result = 0;
+  if (disk_.Link(temp_.c_str(), name) == 0) {
+    disk_.Remove(temp_.c_str());
+  } else {
+    disk_.KeepTemp(temp_.c_str());
+    result = -1;
+  }
+  temp_.clear();
+  return result;
+}
+
+void Output::Discard() {
+  if (stream_) {
+    streams_.Close(stream_);
+    stream_ = nullptr;
+  }
+  if (!temp_.empty()) disk_.Remove(temp_.c_str());
+  temp_.clear();
+  finished_ = false;
+}

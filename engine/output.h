@@ -1,0 +1,72 @@
+// Output: a file that the engine writes and that lands whole or not at all.
+// Its bytes go to a hidden temporary beside the final name, readable by the
+// owner only; once complete, written out and closed, the temporary takes
+// the final name by one rename. So a failure, a full disk or a kill never
+// leaves a partial file under the final name, the file that had the name
+// before stays as it was until then, and nothing is written through a link.
+#ifndef TARVIK_ENGINE_OUTPUT_H_
+#define TARVIK_ENGINE_OUTPUT_H_
+
+#include <string>
+
+#include "engine/disk.h"
+#include "engine/stream.h"
+
+class Output {
+ public:
+  Output(StreamTable& streams, Disk& disk) : streams_(streams), disk_(disk) {}
+  // Removes the temporary unless it has taken a name.
+  ~Output() { Discard(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Opens an output that is to take the name `name`. What `name` is now
+  // decides the new file's mode: a regular file's mode, owner and group are
+  // kept; a link (whose target is never touched) or nothing gives a new
+  // file's mode. An empty name, a directory, a FIFO, a socket, a device or a
+  // regular file that the process may not write is refused. Returns false
+  // (nothing made) when refused or when the temporary cannot be made. REQUIRES:
+  // not open.
+  bool OpenFor(const std::string& name, Stream::Mode mode);
+  // Opens an output in the current directory whose bytes are to replace the
+  // file `like` (the input): it gets its mode, owner and group, and it is
+  // synced before it is closed. REQUIRES: not open.
+  bool OpenReplacing(const FileInfo& like, Stream::Mode mode);
+
+  bool open() const { return !temp_.empty(); }
+  // The stream to write to; nullptr once finished (or never opened).
+  Stream* stream() const { return stream_; }
+  // The temporary's path while it is this output's; empty otherwise.
+  const std::string& temp_path() const { return temp_; }
+  // The stream has been written out and closed without error.
+  bool finished() const { return finished_; }
+
+  // Writes out what is buffered, syncs where the bytes replace a file,
+  // gives the file its mode, and closes it. Returns 0, or -1 when any of
+  // that failed: then the temporary is removed. REQUIRES: open, unfinished.
+  int Finish();
+  // Gives the finished temporary the name `name`, replacing what has it.
+  // Returns 0, or -1 (the temporary stays). REQUIRES: finished.
+  int Land(const char* name);
+  // Gives the finished temporary the name `name` only if nothing has it
+  // yet. Returns 0, or -1: then the temporary stays under its own name, for
+  // good. REQUIRES: finished.
+  int Keep(const char* name);
+  // Closes and removes the temporary, if there is one.
+  void Discard();
+
+ private:
+  bool Start(const char* near, Stream::Mode mode);
+
+  StreamTable& streams_;
+  Disk& disk_;
+  Stream* stream_ = nullptr;
+  std::string temp_;
+  mode_t mode_ = 0;          // the permission bits the file is to have
+  bool keep_owner_ = false;  // and the owner and group of `owner_`
+  FileInfo owner_;
+  bool sync_ = false;
+  bool finished_ = false;
+};
+
+#endif  // TARVIK_ENGINE_OUTPUT_H_

@@ -1,0 +1,352 @@
+// Every file that a conversion writes lands whole under its name or not at
+// all: links and special files at an output name, the modes and owners that
+// files keep, failures that leave the old file and no temporary, the input
+// replaced only by the bytes of the file that was read, after a sync, and
+// where the bytes stay when they cannot replace it.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/base64_model.h"
+#include "tests/support/conversion_test.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// "payload bytes" in a section named out.bin, and in one without a name.
+const char kNamed[] =
+    "Content-Type: application/octet-stream; name=out.bin\r\n"
+    "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+const char kUnnamed[] =
+    "Content-transfer-encoding: base64\r\n\r\ncGF5bG9hZCBieXRlcw==\r\n";
+
+// A section of 2000 lines named out.bin, long enough for a read error in
+// its middle.
+std::string LongNamed() {
+  std::string s =
+      "Content-Type: application/octet-stream; name=out.bin\r\n"
+      "Content-transfer-encoding: base64\r\n\r\n";
+  for (int i = 0; i < 2000; ++i) s += std::string(60, 'A') + "\r\n";
+  return s;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(0, lstat(path.c_str(), &st)) << path;
+  return st.st_mode & 07777;
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The temporaries left in the current directory.
+Lines Temporaries() {
+  Lines t;
+  for (const std::string& n : ListDir())
+    if (n.compare(0, 8, ".tarvik-") == 0) t.push_back(n);
+  return t;
+}
+
+class WholeFilesTest : public ConversionTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(Lines{}, Temporaries());
+    ConversionTest::TearDown();
+  }
+
+  // Encodes in.txt (holding kNamed) into in.b64, or decodes it into
+  // out.bin; the output's name, and the bytes it gets.
+  int Convert(bool encode, std::string* output, std::string* bytes) {
+    *output = encode ? "in.b64" : "out.bin";
+    *bytes = encode ? ModelEncodedFile("in.txt", kNamed) : "payload bytes";
+    return encode ? Encode("in.txt", "in.b64") : Decode("in.txt");
+  }
+};
+
+TEST_F(WholeFilesTest, LinksAtAnOutputNameAreReplacedNeverFollowed) {
+  // Regression: the bytes went through the link, to its target.
+  ASSERT_EQ(0, mkdir("elsewhere", 0755));
+  enum Link { SYMLINK, DANGLING, HARD };
+  for (bool encode : {true, false}) {
+    for (Link link : {SYMLINK, DANGLING, HARD}) {
+      SCOPED_TRACE(std::to_string(encode) + " " + std::to_string(link));
+      WriteFile("in.txt", kNamed);
+      WriteFile("elsewhere/f", "precious");
+      std::string output = encode ? "in.b64" : "out.bin";
+      unlink(output.c_str());
+      if (link == SYMLINK) {
+        ASSERT_EQ(0, symlink("elsewhere/f", output.c_str()));
+      }
+      if (link == DANGLING) {
+        ASSERT_EQ(0, symlink("elsewhere/no", output.c_str()));
+      }
+      if (link == HARD) {
+        ASSERT_EQ(0, ::link("elsewhere/f", output.c_str()));
+      }
+      std::string bytes;
+      ASSERT_EQ(0, Convert(encode, &output, &bytes));
+      EXPECT_TRUE(IsRegular(output));
+      EXPECT_EQ(bytes, ReadFile(output));
+      EXPECT_EQ("precious", ReadFile("elsewhere/f"));
+      EXPECT_FALSE(Exists("elsewhere/no"));
+    }
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WholeFilesTest, SpecialFilesAtAnOutputNameAreRefused) {
+  // Regression: a FIFO with a reader, or a device, was written into.
+  for (bool encode : {true, false}) {
+    for (int kind : {0, 1, 2}) {
+      SCOPED_TRACE(std::to_string(encode) + " " + std::to_string(kind));
+      recording_.Clear();
+      WriteFile("in.txt", kNamed);
+      std::string output = encode ? "in.b64" : "out.bin";
+      unlink(output.c_str());
+      if (kind == 0) {
+        ASSERT_EQ(0, mkfifo(output.c_str(), 0600));
+      }
+      if (kind == 1) {
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        output.copy(addr.sun_path, output.size());
+        ASSERT_EQ(0, bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        close(s);
+      }
+      if (kind == 2 &&
+          mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        continue;  // making a device needs root
+      std::string bytes;
+      EXPECT_EQ(1, Convert(encode, &output, &bytes));
+      EXPECT_EQ(encode ? (Lines{kBeep, kCantOpen}) : (Lines{kCantOpen}),
+                Messages());
+      EXPECT_FALSE(IsRegular(output));
+      EXPECT_EQ(kNamed, ReadFile("in.txt"));
+    }
+  }
+}
+
+TEST_F(WholeFilesTest, ModesAndOwnersAreKept) {
+  // Regression: every output took the default mode, so a private input
+  // decoded in place became readable by all.
+  mode_t old_mask = umask(022);
+  WriteFile("in.txt", kNamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ(0644u, ModeOf("out.bin"));  // a new file
+  ASSERT_EQ(0, chmod("out.bin", 0604));
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ(0604u, ModeOf("out.bin"));  // a replaced one
+  umask(077);
+  ASSERT_EQ(0, Encode("in.txt", "in.b64"));
+  EXPECT_EQ(0600u, ModeOf("in.b64"));
+  umask(022);
+  for (mode_t mode : {0600, 0640, 0755}) {
+    WriteFile("private.txt", kUnnamed);
+    ASSERT_EQ(0, chmod("private.txt", mode));
+    ASSERT_EQ(0, Decode("private.txt"));
+    EXPECT_EQ(mode, ModeOf("private.txt"));
+    EXPECT_EQ("payload bytes", ReadFile("private.txt"));
+  }
+  // The bytes that a failure keeps are the input's, with its mode.
+  WriteFile("private.txt", kUnnamed);
+  ASSERT_EQ(0, chmod("private.txt", 0640));
+  FaultyDisk faulty;
+  faulty.fail_rename = true;
+  UseDisk(&faulty);
+  EXPECT_EQ(1, Decode("private.txt"));
+  UseDisk(nullptr);
+  EXPECT_EQ(0640u, ModeOf(kScratch));
+  umask(old_mask);
+
+  if (geteuid() != 0) return;  // changing an owner needs root
+  // Regression: decoded by root, another user's file became root's.
+  const uid_t kNobody = 65534;
+  for (const char* name : {"theirs.txt", "out.bin"}) {
+    WriteFile(name, std::string(name) == "out.bin" ? "old" : kUnnamed);
+    ASSERT_EQ(0, chown(name, kNobody, kNobody));
+  }
+  ASSERT_EQ(0, Decode("theirs.txt"));
+  WriteFile("in.txt", kNamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  for (const char* name : {"theirs.txt", "out.bin"}) {
+    struct stat st;
+    ASSERT_EQ(0, stat(name, &st));
+    EXPECT_EQ(kNobody, st.st_uid) << name;
+    EXPECT_EQ(kNobody, st.st_gid) << name;
+  }
+}
+
+TEST(PosixDiskTemp, PrivateWhileWrittenAndNeverThroughALink) {
+  char dir[] = "/tmp/tarvik-temp-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  mode_t old_mask = umask(0);
+  PosixDisk disk;
+  std::string path;
+  File* f = disk.CreateTemp((std::string(dir) + "/out.bin").c_str(), &path);
+  umask(old_mask);
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(0, path.compare(0, std::string(dir).size() + 9,
+                            std::string(dir) + "/.tarvik-"));
+  EXPECT_EQ(0600u, ModeOf(path));
+  delete f;
+  EXPECT_EQ(0, disk.Remove(path.c_str()));
+  EXPECT_EQ(0, rmdir(dir));
+}
+
+TEST_F(WholeFilesTest, FailuresLeaveTheOldFileAndNoPartOfTheNewOne) {
+  // Regression: a failed or killed conversion left a truncated file under
+  // the output's name, the old one gone.
+  const struct {
+    const char* what;
+    bool encode;
+    std::string input;
+    long write_budget;
+    long read_budget;
+    bool fail_sync;
+    Lines messages;
+  } cases[] = {
+      {"encoding, full disk",
+       true,
+       kNamed,
+       7,
+       -1,
+       false,
+       {kBeep, kWriteFailed}},
+      {"encoding, read error",
+       true,
+       kNamed,
+       -1,
+       20,
+       false,
+       {kBeep, kReadFailed}},
+      {"named, full disk", false, kNamed, 3, -1, false, {kBeep, kWriteFailed}},
+      {"named, read error",
+       false,
+       LongNamed(),
+       -1,
+       50000,
+       false,
+       {kBeep, kReadFailed}},
+      {"in place, full disk",
+       false,
+       kUnnamed,
+       3,
+       -1,
+       false,
+       {kBeep, kWriteFailed}},
+      {"in place, failed sync",
+       false,
+       kUnnamed,
+       -1,
+       -1,
+       true,
+       {kBeep, kWriteFailed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recording_.Clear();
+    WriteFile("in.txt", c.input);
+    const std::string before = c.input;
+    WriteFile("in.b64", "the old in.b64");
+    WriteFile("out.bin", "the old out.bin");
+    FaultyDisk faulty;
+    faulty.write_budget = c.write_budget;
+    faulty.bad_read_suffix = "in.txt";
+    faulty.read_budget = c.read_budget;
+    faulty.fail_sync = c.fail_sync;
+    UseDisk(&faulty);
+    EXPECT_EQ(1, c.encode ? Encode("in.txt", "in.b64") : Decode("in.txt"));
+    UseDisk(nullptr);
+    EXPECT_EQ(c.messages, Messages());
+    EXPECT_EQ(before, ReadFile("in.txt"));
+    EXPECT_EQ("the old in.b64", ReadFile("in.b64"));
+    EXPECT_EQ("the old out.bin", ReadFile("out.bin"));
+    EXPECT_EQ((Lines{"in.b64", "in.txt", "out.bin"}), ListDir());
+  }
+}
+
+TEST_F(WholeFilesTest, TheInputIsSyncedBeforeItIsReplaced) {
+  FaultyDisk faulty;
+  UseDisk(&faulty);
+  WriteFile("in.txt", kNamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ(0, faulty.syncs);  // a named output replaces no input
+  WriteFile("in.txt", kUnnamed);
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ(1, faulty.syncs);
+  UseDisk(nullptr);
+  EXPECT_EQ("payload bytes", ReadFile("in.txt"));
+}
+
+TEST_F(WholeFilesTest, AnInputReplacedMeanwhileIsNotOverwritten) {
+  // Regression: the old content's decoding went over the new file that
+  // another program had put at the input's name.
+  WriteFile("in.txt", kUnnamed);
+  FaultyDisk faulty;
+  faulty.on_open_write = [](const char*) {
+    WriteFile("new.txt", "a new file");
+    ASSERT_EQ(0, rename("new.txt", "in.txt"));
+  };
+  UseDisk(&faulty);
+  EXPECT_EQ(1, Decode("in.txt"));
+  UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, kReplaceFailed}), Messages());
+  EXPECT_EQ("a new file", ReadFile("in.txt"));
+  EXPECT_EQ("payload bytes", ReadFile(kScratch));
+}
+
+TEST_F(WholeFilesTest, ScratchNameTakenKeepsTheBytesUnderTheirOwn) {
+  // Another run's kept bytes, or a file left from before, stay as they are;
+  // the messages say where this run's bytes are.
+  const struct {
+    const char* what;
+    std::string input;
+    bool fail_rename;
+    std::string failure_prefix;
+    std::string bytes;
+  } cases[] = {
+      {"replacement failed", kUnnamed, true,
+       "failure Error|Couldn't replace the input file: its decoded content "
+       "is in .tarvik-",
+       "payload bytes"},
+      {"a later section without a name", "QUJD\r\n\r\nREVG\r\n", false, "",
+       "ABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recording_.Clear();
+    WriteFile(kScratch, "older");
+    WriteFile("in.txt", c.input);
+    FaultyDisk faulty;
+    faulty.fail_rename = c.fail_rename;
+    UseDisk(&faulty);
+    EXPECT_EQ(1, Decode("in.txt"));
+    UseDisk(nullptr);
+    EXPECT_EQ("older", ReadFile(kScratch));
+    EXPECT_EQ(c.input, ReadFile("in.txt"));
+    Lines kept = Temporaries();
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(c.bytes, ReadFile(kept[0]));
+    Lines m = Messages();
+    if (c.fail_rename) {
+      EXPECT_EQ((Lines{kBeep, c.failure_prefix + kept[0].substr(8) + "."}), m);
+    } else {
+      EXPECT_EQ((Lines{"note Error|The decoded content is in " + kept[0] + ".",
+                       kNoName}),
+                m);
+    }
+    unlink(kept[0].c_str());
+  }
+}
+
+}  // namespace
