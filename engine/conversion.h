@@ -82,6 +82,8 @@ struct Conversion {
   // its bytes.
   int scratch_written = 0;
   std::string replace_target;
+  FileInfo target_entry;  // what the name replace_target itself was then
+                          // (the file, or a link to it)
   Output scratch{streams, disk};
   std::string kept;  // where KeepScratch left the scratch output's bytes
 

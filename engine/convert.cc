@@ -76,13 +76,16 @@ int end_output(Conversion& c) {
 }
 
 // After the last pass: the decoded bytes replace the input, but only a
-// regular file, and only the one that was read: when the input's name has
-// gone or names another file now, the bytes are kept instead.
+// regular file, and only the one that was read under the very name it had
+// (not a link put there since): when the name has gone or names another
+// file now, the bytes are kept instead.
 int replace_input(Conversion& c) {
-  FileInfo now;
+  FileInfo now, entry;
   const char* target = c.replace_target.c_str();
   if (c.input.type == FileInfo::kRegular && c.disk.Stat(target, true, &now) &&
-      now.Same(c.input) && c.scratch.Land(target) == 0)
+      now.Same(c.input) && c.disk.Stat(target, false, &entry) &&
+      entry.Same(c.target_entry) && entry.type == c.target_entry.type &&
+      c.scratch.Land(target) == 0)
     return 0;
   // The failure's text says where the bytes are.
   c.KeepScratch(false);

@@ -181,10 +181,15 @@ int open_output(Conversion& c) {
   }
   if (c.dumname.empty() && c.replace_flag) return c.Fail(kMsgNoFilename, false);
   if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
+  // The name became another name of the input since its header line was
+  // read: a second output for the input, one too many.
+  if (c.replace_flag && c.scratch_written)
+    return c.Fail(kMsgMoreThanOneOutput, false);
   if (c.replace_flag) {
     // The bytes that are to replace the input: a temporary of this call's
     // own, so that no other run and no file left from before can mix with
     // it. It replaces `dumname`, which is the input or another of its names.
+    c.disk.Stat(c.dumname.c_str(), false, &c.target_entry);
     if (c.scratch.OpenReplacing(c.input, Stream::WRITE_BINARY)) {
       c.fout = c.scratch.stream();
       c.scratch_written = 1;

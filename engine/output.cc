@@ -1,6 +1,8 @@
 // Outputs through a temporary and one rename.
 #include "engine/output.h"
 
+#include <cassert>
+
 bool Output::OpenFor(const std::string& name, Stream::Mode mode) {
   if (name.empty()) return false;
   FileInfo now;
@@ -21,6 +23,13 @@ bool Output::OpenFor(const std::string& name, Stream::Mode mode) {
   return Start(name.c_str(), mode);
 }
 
+bool Output::OpenNew(const std::string& near, Stream::Mode mode) {
+  mode_ = disk_.NewFileMode();
+  keep_owner_ = false;
+  sync_ = false;
+  return Start(near.c_str(), mode);
+}
+
 bool Output::OpenReplacing(const FileInfo& like, Stream::Mode mode) {
   mode_ = like.mode;
   owner_ = like;
@@ -30,6 +39,7 @@ bool Output::OpenReplacing(const FileInfo& like, Stream::Mode mode) {
 }
 
 bool Output::Start(const char* near, Stream::Mode mode) {
+  assert(!open());
   File* file = disk_.CreateTemp(near, &temp_);
   if (!file) {
     temp_.clear();
@@ -61,6 +71,7 @@ int Output::Finish() {
 int Output::Land(const char* name) {
   if (disk_.Rename(temp_.c_str(), name) != 0) return -1;
   temp_.clear();
+  finished_ = false;
   return 0;
 }
 
@@ -73,7 +84,22 @@ int Output::Keep(const char* name) {
     result = -1;
   }
   temp_.clear();
+  finished_ = false;
   return result;
+}
+
+int Output::LandNew(const char* name) {
+  FileInfo there;
+  if (disk_.Stat(name, false, &there)) return -1;
+  if (disk_.Link(temp_.c_str(), name) == 0) {
+    disk_.Remove(temp_.c_str());
+    temp_.clear();
+    finished_ = false;
+    return 0;
+  }
+  // No hard links here (or the name was taken meanwhile).
+  if (disk_.Stat(name, false, &there)) return -1;
+  return Land(name);
 }
 
 void Output::Discard() {

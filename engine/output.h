@@ -28,6 +28,9 @@ class Output {
   // (nothing made) when refused or when the temporary cannot be made. REQUIRES:
   // not open.
   bool OpenFor(const std::string& name, Stream::Mode mode);
+  // Opens an output beside `near` that is to land under a free name, as a
+  // new file. REQUIRES: not open.
+  bool OpenNew(const std::string& near, Stream::Mode mode);
   // Opens an output in the current directory whose bytes are to replace the
   // file `like` (the input): it gets its mode, owner and group, and it is
   // synced before it is closed. REQUIRES: not open.
@@ -38,7 +41,8 @@ class Output {
   Stream* stream() const { return stream_; }
   // The temporary's path while it is this output's; empty otherwise.
   const std::string& temp_path() const { return temp_; }
-  // The stream has been written out and closed without error.
+  // The stream has been written out and closed without error, and the
+  // temporary has not taken a name yet.
   bool finished() const { return finished_; }
 
   // Writes out what is buffered, syncs where the bytes replace a file,
@@ -52,6 +56,11 @@ class Output {
   // yet. Returns 0, or -1: then the temporary stays under its own name, for
   // good. REQUIRES: finished.
   int Keep(const char* name);
+  // Gives the finished temporary the name `name` only if nothing has it,
+  // in one step where the file system has hard links. Returns 0, or -1 when
+  // the name is taken: the temporary stays this output's, for another name.
+  // REQUIRES: finished.
+  int LandNew(const char* name);
   // Closes and removes the temporary, if there is one.
   void Discard();
 

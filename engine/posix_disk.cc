@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,11 @@
 namespace {
 
 // The temporaries that this process made and has not yet renamed or
-// removed, as absolute paths, so that a signal handler can remove them. It
-// is the engine's one piece of process-wide state: a handler reaches
-// nothing else. Written only outside handlers; a slot's path is complete
-// before its `used` is set.
+// removed, as made (relative to the current directory, which a conversion
+// does not change), so that a signal handler can remove them. It is the
+// engine's one piece of process-wide state: a handler reaches nothing else.
+// Written only outside handlers, with the signals blocked; a slot's path is
+// complete before its `used` is set.
 struct LiveTemps {
   static const int kSlots = 16;
   char path[kSlots][PATH_MAX];
@@ -28,21 +30,35 @@ struct LiveTemps {
 };
 LiveTemps live_temps;
 
-void Register(const std::string& path) {
-  std::string full = path;
-  if (path[0] != '/') {
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return;
-    full = std::string(cwd) + "/" + path;
-  }
-  if (full.size() >= PATH_MAX) return;
-  for (int i = 0; i < LiveTemps::kSlots; ++i) {
-    if (live_temps.used[i]) continue;
-    std::memcpy(live_temps.path[i], full.c_str(), full.size() + 1);
-    live_temps.used[i] = 1;
-    return;
-  }
+// A free slot for a temporary, or -1.
+int FreeSlot(size_t length) {
+  if (length >= PATH_MAX) return -1;
+  for (int i = 0; i < LiveTemps::kSlots; ++i)
+    if (!live_temps.used[i]) return i;
+  return -1;
 }
+
+void Register(int slot, const std::string& path) {
+  std::memcpy(live_temps.path[slot], path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  live_temps.used[slot] = 1;
+}
+
+// The signals that remove temporaries, blocked while one is made and
+// registered, so that none comes between the two.
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~BlockedSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
 
 // Forgets `path` if it is a live temporary: it has been renamed or removed.
 void Forget(const char* path) {
@@ -51,8 +67,9 @@ void Forget(const char* path) {
   if (std::strncmp(base, ".tarvik-", 8) != 0) return;
   for (int i = 0; i < LiveTemps::kSlots; ++i) {
     if (!live_temps.used[i]) continue;
-    const char* b = std::strrchr(live_temps.path[i], '/') + 1;
-    if (std::strcmp(b, base) == 0) live_temps.used[i] = 0;
+    const char* b = std::strrchr(live_temps.path[i], '/');
+    if (std::strcmp(b ? b + 1 : live_temps.path[i], base) == 0)
+      live_temps.used[i] = 0;
   }
 }
 
@@ -148,9 +165,13 @@ File* PosixDisk::CreateTemp(const char* near, std::string* path) {
   const char* slash = std::strrchr(near, '/');
   std::string name = slash ? std::string(near, slash + 1 - near) : "";
   name += ".tarvik-XXXXXX";
+  BlockedSignals blocked;
+  // A temporary that a signal could not remove is not made at all.
+  int slot = FreeSlot(name.size());
+  if (slot < 0) return nullptr;
   int fd = ::mkostemp(&name[0], O_CLOEXEC);
   if (fd < 0) return nullptr;
-  Register(name);
+  Register(slot, name);
   *path = name;
   return new PosixFile(fd);
 }
@@ -158,9 +179,9 @@ File* PosixDisk::CreateTemp(const char* near, std::string* path) {
 void PosixDisk::KeepTemp(const char* path) { Forget(path); }
 
 int PosixDisk::Remove(const char* path) {
-  if (::unlink(path) != 0) return -1;
-  Forget(path);
-  return 0;
+  int result = ::unlink(path) == 0 ? 0 : -1;
+  Forget(path);  // gone, or not to be removed by a signal either
+  return result;
 }
 
 int PosixDisk::Rename(const char* from, const char* to) {
@@ -197,9 +218,13 @@ void RemoveLiveTemporaries() {
 
 void PrepareProcess() {
   // Descriptors 0 to 2 stay taken, so that no output file becomes one.
+  // Without a usable /dev/null, the root directory: nothing can be written
+  // to it.
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
-      if (::open("/dev/null", O_RDWR) < 0) break;
+      if (::open("/dev/null", O_RDWR) < 0 &&
+          ::open("/", O_RDONLY | O_DIRECTORY) < 0)
+        break;
   // A closed pipe and the file size limit are write errors, not deaths.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);

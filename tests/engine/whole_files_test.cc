@@ -305,6 +305,40 @@ TEST_F(WholeFilesTest, AnInputReplacedMeanwhileIsNotOverwritten) {
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
 }
 
+TEST_F(WholeFilesTest, ALinkPutAtTheInputsNameIsNotReplaced) {
+  // Regression: the name was looked at through the link, which named the
+  // input, so the link was replaced.
+  WriteFile("in.txt", kUnnamed);
+  FaultyDisk faulty;
+  faulty.on_open_write = [](const char*) {
+    ASSERT_EQ(0, rename("in.txt", "real.txt"));
+    ASSERT_EQ(0, symlink("real.txt", "in.txt"));
+  };
+  UseDisk(&faulty);
+  EXPECT_EQ(1, Decode("in.txt"));
+  UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, kReplaceFailed}), Messages());
+  struct stat st;
+  ASSERT_EQ(0, lstat("in.txt", &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(kUnnamed, ReadFile("real.txt"));
+  EXPECT_EQ("payload bytes", ReadFile(kScratch));
+}
+
+TEST_F(WholeFilesTest, AFailureAfterTheReplacementKeepsNothingElse) {
+  // Regression: a failed close of the input after the replacement made a
+  // note of bytes kept under an empty name.
+  WriteFile("in.txt", kUnnamed);
+  FaultyDisk faulty;
+  faulty.fail_read_close = true;
+  UseDisk(&faulty);
+  EXPECT_EQ(1, Decode("in.txt"));
+  UseDisk(nullptr);
+  EXPECT_EQ((Lines{kBeep, kReadFailed}), Messages());
+  EXPECT_EQ("payload bytes", ReadFile("in.txt"));
+  EXPECT_EQ((Lines{"in.txt"}), ListDir());
+}
+
 TEST_F(WholeFilesTest, ScratchNameTakenKeepsTheBytesUnderTheirOwn) {
   // Another run's kept bytes, or a file left from before, stay as they are;
   // the messages say where this run's bytes are.

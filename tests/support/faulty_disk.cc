@@ -79,7 +79,8 @@ File* FaultyDisk::Open(const char* path, Access access) {
   bool bad = access == READ && !bad_read_suffix.empty() &&
              ends_with(path, bad_read_suffix);
   return new FaultyFile(f, &write_budget, bad ? read_budget : -1,
-                        access != READ && fail_close, this, open_files_);
+                        access == READ ? fail_read_close : fail_close, this,
+                        open_files_);
 }
 
 File* FaultyDisk::CreateTemp(const char* near, std::string* path) {

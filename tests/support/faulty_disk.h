@@ -19,7 +19,8 @@ class FaultyDisk : public Disk {
   long read_budget = -1;
   std::string bad_read_suffix;
   bool fail_rename = false;
-  bool fail_close = false;
+  bool fail_close = false;       // of files opened for writing
+  bool fail_read_close = false;  // of files opened for reading
   bool fail_sync = false;
   int syncs = 0;  // the Sync calls of files opened for writing
   // Called with the path of every file opened for writing (for a temporary:
