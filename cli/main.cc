@@ -3,28 +3,18 @@
 // message becomes one line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
+#include "cli/usage.h"
 #include "engine/convert.h"
 #include "engine/messages.h"
 #include "engine/process.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: tarvik-cli encode FILE...\n"
-    "       tarvik-cli decode FILE...\n"
-    "       tarvik-cli --help\n"
-    "\n"
-    "encode  writes each FILE as MIME Base64 text into the current directory,\n"
-    "        named by its base name followed by \".b64\".\n"
-    "decode  writes the files that each FILE's Base64 sections carry into the\n"
-    "        current directory; a section without a name replaces FILE.\n"
-    "\n"
-    "Exit status: 0 success; 1 a conversion failed; 3 a file was written but\n"
-    "may be short (a warning was shown); 2 a usage error.\n";
 
 // Memory so short that an exception cannot even be made ends the run here
 // (nothing else throws): its temporaries go, and it fails with the message.
@@ -34,6 +24,23 @@ const char kUsage[] =
   ssize_t ignored = write(2, kLine, sizeof kLine - 1);
   (void)ignored;
   _exit(1);
+}
+
+// The extract verb is a program of its own (cli/extract_main.cc), so that
+// the classic verbs do not load the mail libraries: tarvik-cli-extract
+// beside tarvik-cli (the build tree), or in ../libexec/tarvik (installed).
+int Extract(char** argv) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, n) : std::string(argv[0]);
+  dir.erase(dir.rfind('/') + 1);
+  for (const std::string& path : {dir + "tarvik-cli-extract",
+                                  dir + "../libexec/tarvik/tarvik-cli-extract"})
+    execv(path.c_str(), argv);
+  std::fprintf(stderr,
+               "tarvik-cli: extract: cannot run tarvik-cli-extract (%s)\n",
+               std::strerror(errno));
+  return 1;
 }
 
 // Every report as the line "CAPTION: TEXT" on standard error, noting the
@@ -61,8 +68,9 @@ int main(int argc, char** argv) {
   std::set_terminate(OutOfMemory);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "extract") == 0) return Extract(argv);
   bool encode = argc >= 3 && std::strcmp(argv[1], "encode") == 0;
   bool decode = argc >= 3 && std::strcmp(argv[1], "decode") == 0;
   if (!encode && !decode) {

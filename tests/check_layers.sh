@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks that the layers' arrows point down only: engine/ includes nothing
-# from shell/, platform/, cli/ or tests/; platform/ nothing from engine/,
+# from shell/, platform/, cli/, mail/ or tests/; mail/ nothing from shell/,
+# platform/, cli/ or tests/; platform/ nothing from engine/,
 # shell/ or cli/; and the tarvik-cli binary holds none of the window system's
 # drawing or window calls.
 # Usage: check_layers.sh SOURCE_DIR TARVIK_CLI
@@ -13,8 +14,11 @@ up() {  # FOLDER PATTERN: the includes in FOLDER that reach above it
   grep -nE "#include *\"($2)/" "$top/$1"/*.h "$top/$1"/*.cc 2>/dev/null
 }
 
-if hits=$(up engine 'shell|platform|cli|tests'); then
+if hits=$(up engine 'shell|platform|cli|mail|tests'); then
   echo "engine/ includes from above it:"; echo "$hits"; status=1
+fi
+if hits=$(up mail 'shell|platform|cli|tests'); then
+  echo "mail/ includes from above it:"; echo "$hits"; status=1
 fi
 if hits=$(up platform 'engine|shell|cli|tests'); then
   echo "platform/ includes from above it:"; echo "$hits"; status=1

@@ -1,0 +1,65 @@
+// Safe names, fallback names and numbered alternatives.
+#include "mail/names.h"
+
+#include <strings.h>
+
+namespace {
+
+// The extension of `name`: from its last "." on, when that is not the
+// first character and leaves a short extension; else "".
+std::string extension_of(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.size() - dot > 32) return "";
+  return name.substr(dot);
+}
+
+// `s` cut to at most `max` bytes, never inside a UTF-8 character.
+std::string cut(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// `stem` and `ext` within kMaxNameBytes, the stem cut first.
+std::string join(const std::string& stem, const std::string& ext) {
+  return cut(stem, kMaxNameBytes - ext.size()) + ext;
+}
+
+}  // namespace
+
+std::string safe_name(const std::string& raw) {
+  size_t sep = raw.find_last_of("/\\");
+  std::string last = sep == std::string::npos ? raw : raw.substr(sep + 1);
+  std::string name;
+  for (char c : last)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+  if (name.empty() || name == "." || name == "..") return "";
+  if (name[0] == '.') name[0] = '_';
+  std::string ext = extension_of(name);
+  return join(name.substr(0, name.size() - ext.size()), ext);
+}
+
+std::string fallback_name(int n, const std::string& mime_type) {
+  static const struct {
+    const char* type;
+    const char* ext;
+  } kTypes[] = {
+      {"image/png", ".png"},       {"image/jpeg", ".jpg"},
+      {"image/gif", ".gif"},       {"application/pdf", ".pdf"},
+      {"application/zip", ".zip"}, {"text/plain", ".txt"},
+      {"text/html", ".html"},      {"message/rfc822", ".eml"},
+  };
+  const char* ext = ".bin";
+  for (const auto& t : kTypes)
+    if (strcasecmp(mime_type.c_str(), t.type) == 0) ext = t.ext;
+  return "part-" + std::to_string(n) + ext;
+}
+
+std::string numbered_name(const std::string& name, int k) {
+  std::string ext = extension_of(name);
+  std::string stem = name.substr(0, name.size() - ext.size());
+  std::string suffix = " (" + std::to_string(k) + ")";
+  return join(cut(stem, kMaxNameBytes - ext.size() - suffix.size()) + suffix,
+              ext);
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""tarvik-cli extract on the corpus that make_corpus.py writes: for every
+input, the files written (names, sizes, SHA-256), the exit status, and the
+input unchanged; then --list, --overwrite, standard input and a second run
+into the same directory.
+
+Usage: extract_test.py TARVIK_CLI [unittest options]
+"""
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLI = None  # set from the command line
+
+
+def sha(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+class Corpus(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="tarvik-extract-")
+        cls.corpus = os.path.join(cls.dir, "corpus")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_corpus.py"), cls.corpus],
+                       check=True, capture_output=True)
+        with open(os.path.join(cls.corpus, "manifest.json")) as f:
+            cls.manifest = json.load(f)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def extract(self, entry, *options):
+        out = tempfile.mkdtemp(dir=self.dir)
+        path = os.path.join(self.corpus, entry["input"])
+        with open(path, "rb") as f:
+            before = f.read()
+        r = subprocess.run([CLI, "extract", "-C", out, *options, path],
+                           capture_output=True)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), before, "the input changed")
+        return r, out
+
+    def test_every_input(self):
+        for entry in self.manifest:
+            with self.subTest(entry["input"], what=entry["what"]):
+                r, out = self.extract(entry)
+                self.assertEqual(r.returncode, entry["status"], r.stderr)
+                expected = {f["name"]: (f["size"], f["sha256"]) for f in entry["files"]}
+                got = {n: (os.path.getsize(os.path.join(out, n)), sha(os.path.join(out, n)))
+                       for n in os.listdir(out)}
+                self.assertEqual(got, expected)
+                # One line per file written, naming it.
+                lines = r.stdout.decode().splitlines()
+                self.assertEqual(sorted(lines), sorted(os.path.join(out, n) for n in expected))
+
+    def test_list_writes_nothing_and_names_every_file(self):
+        for entry in self.manifest:
+            with self.subTest(entry["input"]):
+                r, out = self.extract(entry, "--list")
+                self.assertEqual(os.listdir(out), [])
+                names = [l.split("\t")[5] for l in r.stdout.decode().splitlines()]
+                for f in entry["files"]:
+                    if " (" not in f["name"]:  # taken names are numbered on writing
+                        self.assertIn(f["name"], names)
+
+    def test_second_run_never_overwrites_unless_asked(self):
+        entry = next(e for e in self.manifest if len(e["files"]) >= 2 and e["status"] == 0)
+        r, out = self.extract(entry)
+        first = sorted(os.listdir(out))
+        path = os.path.join(self.corpus, entry["input"])
+        r = subprocess.run([CLI, "extract", "-C", out, path], capture_output=True)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(len(os.listdir(out)), 2 * len(first))  # "name (1).ext" beside each
+        r = subprocess.run([CLI, "extract", "--overwrite", "-C", out, path], capture_output=True)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(len(os.listdir(out)), 2 * len(first))
+
+    def test_standard_input(self):
+        entry = next(e for e in self.manifest if e["files"] and e["status"] == 0
+                     and not e["input"].endswith(".b64"))
+        out = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(self.corpus, entry["input"]), "rb") as f:
+            r = subprocess.run([CLI, "extract", "-C", out, "-"], stdin=f, capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(out)), sorted(f["name"] for f in entry["files"]))
+
+    def test_unreadable_input_and_missing_directory(self):
+        r = subprocess.run([CLI, "extract", os.path.join(self.dir, "nosuch.eml")],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("nosuch.eml: Cannot read the file (No such file or directory).",
+                      r.stderr)
+        r = subprocess.run([CLI, "extract", "-C", os.path.join(self.dir, "nodir"),
+                            os.path.join(self.corpus, self.manifest[0]["input"])],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 1)
+        r = subprocess.run([CLI, "extract", "--bogus", "x"], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 2)
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
