@@ -58,7 +58,12 @@ int Extract(int argc, char** argv) {
       options.list = true;
     } else if (a == "--overwrite") {
       options.overwrite = true;
-    } else if (a == "-C" && i + 1 < argc) {
+    } else if (a == "-C") {
+      if (i + 1 == argc) {
+        std::fputs("tarvik-cli: extract: option -C needs a directory\n",
+                   stderr);
+        return 2;
+      }
       options.dir = argv[++i];
     } else {
       std::fprintf(stderr, "tarvik-cli: extract: unknown option %s\n", argv[i]);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,15 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Lines of a GMime stream, read in chunks: each with its line end.
+// Lines of a GMime stream, read in chunks: each with its line end, a line
+// longer than a chunk in pieces (so that memory stays flat); `*starts` tells
+// whether a piece begins a line.
 class LineReader {
  public:
   explicit LineReader(GMimeStream* s) : s_(s) {}
-  bool Next(std::string* line) {
+  bool Next(std::string* line, bool* starts = nullptr) {
     line->clear();
+    if (starts) *starts = at_line_start_;
     for (;;) {
       if (pos_ == buf_.size()) {
         buf_.resize(kChunk);
@@ -62,7 +66,8 @@ class LineReader {
       size_t end = lf == std::string::npos ? buf_.size() : lf + 1;
       line->append(buf_, pos_, end - pos_);
       pos_ = end;
-      if (lf != std::string::npos) return true;
+      at_line_start_ = lf != std::string::npos;
+      if (at_line_start_ || line->size() >= kChunk) return true;
     }
   }
 
@@ -70,6 +75,7 @@ class LineReader {
   GMimeStream* s_;
   std::string buf_;
   size_t pos_ = 0;
+  bool at_line_start_ = true;
 };
 
 // The bytes of one uuencoded line ("M" and groups of 4 characters).
@@ -147,6 +153,8 @@ std::string encoded_words_param(GMimeObject* object, const char* header,
   GMimeHeader* h = list ? g_mime_header_list_get_header(list, header) : nullptr;
   const char* raw = h ? g_mime_header_get_raw_value(h) : nullptr;
   if (!raw || !std::strstr(raw, "=?")) return "";
+  // The RFC 2231 form of the parameter, which GMime decodes, comes first.
+  if (lower(raw).find(std::string(param) + "*") != std::string::npos) return "";
   std::string v;
   for (const char* p = raw; *p; ++p)
     if (*p != '\r' && *p != '\n') v += *p;  // unfolded
@@ -193,6 +201,7 @@ class Extraction {
   }
 
   int OpenInput();
+  int Spool(int from, const char* what);
   void Visit(GMimeObject* object, const std::string& path);
   void Part(GMimePart* part, const std::string& path);
   // The uuencoded blocks ("begin 644 name" ... "end") of `raw`, each a file
@@ -202,8 +211,12 @@ class Extraction {
 
   // An output for the file `name` (made safe), or nullptr after a failure.
   std::unique_ptr<Output> Start(const std::string& name);
-  // Writes it out under `name` or a free alternative; reports a failure.
-  void Land(std::unique_ptr<Output> out, const std::string& name);
+  // Writes it out under `name` or a free alternative (FreeName); returns
+  // the path it took, or "" after a failure.
+  std::string Land(std::unique_ptr<Output> out, const std::string& name);
+  // `name`, or the first "name (k).ext" that no file of this run has and,
+  // without --overwrite, no file in the directory; "" if none is found.
+  std::string FreeName(const std::string& name) const;
   std::string PathOf(const std::string& name) const {
     return options_.dir == "." ? name : options_.dir + "/" + name;
   }
@@ -216,44 +229,50 @@ class Extraction {
   StreamTable streams_;
   int message_ = 0;
   bool truncated_ = false;  // the parser met the end inside a message
+  bool too_deep_ = false;   // it skipped parts nested too deep
   std::string last_name_;   // of the file written last, in that message
   int files_ = 0;  // written (or listed) so far, for the names of parts
                    // without one
   bool failed_ = false;
   bool mbox_ = false;
+  std::set<std::string> taken_;  // the names this run has given
 };
 
-// Opens the input for reading, spooling standard input into an unnamed
-// temporary file, since parsing needs to seek. Returns the descriptor, or
-// -1 after a failure.
-int Extraction::OpenInput() {
-  int fd;
-  if (std::strcmp(input_, "-") == 0) {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/.tarvik-XXXXXX";
+// Copies what `from` gives into an unnamed temporary file, since parsing
+// needs to seek. Returns its descriptor at the start, or -1 after a failure.
+int Extraction::Spool(int from, const char* what) {
+  const char* tmp = getenv("TMPDIR");
+  std::string dir = tmp && *tmp ? tmp : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {  // a file system without unnamed files
+    std::string pattern = dir + "/.tarvik-XXXXXX";
     fd = mkostemp(&pattern[0], O_CLOEXEC);
-    if (fd < 0) {
-      Fail(std::string("Cannot read standard input (") + strerror(errno) +
-           ").");
+    if (fd >= 0) unlink(pattern.c_str());
+  }
+  if (fd < 0) {
+    Fail(std::string("Cannot read ") + what + " (" + strerror(errno) + ").");
+    return -1;
+  }
+  std::vector<char> buf(kChunk);
+  for (;;) {
+    ssize_t n = read(from, buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || write(fd, buf.data(), n) != n) {
+      Fail(std::string("Cannot read ") + what + " (" + strerror(errno) + ").");
+      close(fd);
       return -1;
     }
-    unlink(pattern.c_str());
-    std::vector<char> buf(kChunk);
-    for (;;) {
-      ssize_t n = read(0, buf.data(), buf.size());
-      if (n == 0) break;
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || write(fd, buf.data(), n) != n) {
-        Fail(std::string("Cannot read standard input (") + strerror(errno) +
-             ").");
-        close(fd);
-        return -1;
-      }
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
   }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// Opens the input for reading; standard input, a pipe or a device is
+// spooled. Returns the descriptor, or -1 after a failure.
+int Extraction::OpenInput() {
+  int fd;
+  if (std::strcmp(input_, "-") == 0) return Spool(0, "standard input");
   fd = open(input_, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -266,7 +285,11 @@ int Extraction::OpenInput() {
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  if (S_ISREG(st.st_mode)) return fd;
+  // A pipe or a device cannot be read twice: it is spooled too.
+  int spooled = Spool(fd, "the file");
+  close(fd);
+  return spooled;
 }
 
 int Extraction::Run() {
@@ -285,10 +308,16 @@ int Extraction::Run() {
   std::string first = got > 0 ? std::string(head, got) : "";
   first = first.substr(0, first.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
-  bool bare = first.size() >= 4;
+  // Bare Base64: a first line of symbols only, in whole groups, long as
+  // Base64 lines are, or in a file named *.b64.
+  std::string base = input_;
+  bool b64_name =
+      base.size() > 4 && lower(base.substr(base.size() - 4)) == ".b64";
+  bool bare = first.size() >= 4 && first.size() % 4 == 0 &&
+              (first.size() >= 40 || b64_name);
   for (char c : first)
-    if (!(isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' ||
-          c == '='))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+          (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '='))
       bare = false;
   if (bare) {
     BareBase64(fd);
@@ -306,8 +335,9 @@ int Extraction::Run() {
   g_mime_parser_options_set_warning_callback(
       options,
       [](gint64, GMimeParserWarning code, const gchar*, gpointer self) {
-        if (code == GMIME_WARN_TRUNCATED_MESSAGE)
-          static_cast<Extraction*>(self)->truncated_ = true;
+        Extraction* x = static_cast<Extraction*>(self);
+        if (code == GMIME_WARN_TRUNCATED_MESSAGE) x->truncated_ = true;
+        if (code == GMIME_CRIT_NESTING_OVERFLOW) x->too_deep_ = true;
       },
       this);
   do {
@@ -322,6 +352,9 @@ int Extraction::Run() {
     // The message ends before its last boundary: its last part is cut.
     if (truncated_ && !last_name_.empty())
       Warn(last_name_ + " may be short: the mail ends inside it.");
+    if (too_deep_)
+      Warn("Parts nested deeper than the parser follows were not extracted.");
+    too_deep_ = false;
   } while (mbox_ && !g_mime_parser_eos(parser.get()));
   g_mime_parser_options_free(options);
   return failed_ ? 1 : 0;
@@ -342,7 +375,7 @@ void Extraction::Visit(GMimeObject* object, const std::string& path) {
     if (body && GMIME_IS_MULTIPART(body))
       Visit(body, path);
     else if (body)
-      Visit(body, path + ".1");
+      Visit(body, path.empty() ? "1" : path + ".1");
   } else if (GMIME_IS_PART(object)) {
     Part(GMIME_PART(object), path.empty() ? "1" : path);
   }
@@ -353,10 +386,19 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
   char* type_text = g_mime_content_type_get_mime_type(ct);
   std::string type = lower(type_text ? type_text : "application/octet-stream");
   g_free(type_text);
-  std::string raw_name = encoded_words_param(GMIME_OBJECT(part),
-                                             "Content-Disposition", "filename");
+  // Content-Disposition's filename first, then Content-Type's name.
+  GMimeObject* object = GMIME_OBJECT(part);
+  std::string raw_name =
+      encoded_words_param(object, "Content-Disposition", "filename");
+  GMimeContentDisposition* disposition =
+      g_mime_object_get_content_disposition(object);
+  const char* from_disposition =
+      disposition
+          ? g_mime_content_disposition_get_parameter(disposition, "filename")
+          : nullptr;
+  if (raw_name.empty() && from_disposition) raw_name = from_disposition;
   if (raw_name.empty())
-    raw_name = encoded_words_param(GMIME_OBJECT(part), "Content-Type", "name");
+    raw_name = encoded_words_param(object, "Content-Type", "name");
   if (raw_name.empty()) {
     const char* n = g_mime_part_get_filename(part);
     raw_name = n ? n : "";
@@ -382,7 +424,8 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
     l.size = g_mime_stream_length(raw);
     bool uu = encoding == GMIME_CONTENT_ENCODING_UUENCODE;
     if (!text_body && !uu) {
-      l.name = name.empty() ? fallback_name(files_ + 1, type) : name;
+      l.name = FreeName(name.empty() ? fallback_name(files_ + 1, type) : name);
+      taken_.insert(l.name);
       ++files_;
       listener_.Listed(l);
       return;
@@ -394,15 +437,19 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
     while (lines.Next(&line)) {
       if (!uu_begin(line, &block)) continue;
       block = uu && !name.empty() ? name : safe_name(block);
-      l.name = block.empty()
-                   ? fallback_name(files_ + 1, "application/octet-stream")
-                   : block;
+      l.name = FreeName(
+          block.empty() ? fallback_name(files_ + 1, "application/octet-stream")
+                        : block);
+      taken_.insert(l.name);
       ++files_;
       l.encoding = "x-uuencode";
       listener_.Listed(l);
     }
     return;
   }
+  // The mail may end inside this part: then it is not the last file that
+  // is cut, unless a uuencoded block in it is.
+  last_name_.clear();
   if (encoding == GMIME_CONTENT_ENCODING_UUENCODE || text_body) {
     // A uuencoded part, or uuencoded blocks inside a text body.
     Uuencoded(raw, text_body ? "" : name);
@@ -438,15 +485,21 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
     // and one with ">From " as ">>From ": each loses one ">".
     LineReader lines(raw);
     std::string line;
-    while (lines.Next(&line)) {
+    bool starts;
+    while (lines.Next(&line, &starts)) {
       size_t gt = line.find_first_not_of('>');
-      bool quoted = gt > 0 && gt != std::string::npos &&
+      bool quoted = starts && gt > 0 && gt != std::string::npos &&
                     line.compare(gt, 5, "From ") == 0;
       take(&line[quoted ? 1 : 0], line.size() - (quoted ? 1 : 0));
     }
   } else {
     for (;;) {
       ssize_t n = g_mime_stream_read(raw, in.data(), in.size());
+      // A part's stream ends with -1 as well as 0.
+      if (n < 0 && !g_mime_stream_eos(raw)) {
+        Fail(std::string("Cannot read the file (") + strerror(errno) + ").");
+        return;  // the part's temporary goes with `out`
+      }
       if (n <= 0) break;
       take(in.data(), static_cast<size_t>(n));
     }
@@ -454,15 +507,16 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
   if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
     unsigned char last[2];
     s->Write(last, base64.Finish(last));
-    if (!base64.whole())
-      Warn(name + " may be short: its Base64 data are damaged or end early.");
   } else if (filter) {
     char* o;
     size_t olen, opre;
     g_mime_filter_complete(filter.get(), nullptr, 0, 0, &o, &olen, &opre);
     s->Write(o, olen);
   }
-  Land(std::move(out), name);
+  std::string landed = Land(std::move(out), name);
+  if (!landed.empty() && encoding == GMIME_CONTENT_ENCODING_BASE64 &&
+      !base64.whole())
+    Warn(landed + " may be short: its Base64 data are damaged or end early.");
 }
 
 void Extraction::Uuencoded(GMimeStream* raw, const std::string& header_name) {
@@ -486,8 +540,9 @@ void Extraction::Uuencoded(GMimeStream* raw, const std::string& header_name) {
       if (uudecode_line(line, &bytes))
         out->stream()->Write(bytes.data(), bytes.size());
     }
-    if (!ended) Warn(name + " may be short: its uuencoded data end early.");
-    Land(std::move(out), name);
+    std::string landed = Land(std::move(out), name);
+    if (!landed.empty() && !ended)
+      Warn(landed + " may be short: its uuencoded data end early.");
   }
 }
 
@@ -509,7 +564,7 @@ void Extraction::BareBase64(int fd) {
     l.path = "1";
     l.type = "application/octet-stream";
     l.encoding = "base64";
-    l.name = name;
+    l.name = FreeName(name);
     struct stat st;
     l.size = fstat(fd, &st) == 0 ? st.st_size : 0;
     listener_.Listed(l);
@@ -533,9 +588,9 @@ void Extraction::BareBase64(int fd) {
   }
   unsigned char last[2];
   out->stream()->Write(last, base64.Finish(last));
-  if (!base64.whole())
-    Warn(name + " may be short: its Base64 data are damaged or end early.");
-  Land(std::move(out), name);
+  std::string landed = Land(std::move(out), name);
+  if (!landed.empty() && !base64.whole())
+    Warn(landed + " may be short: its Base64 data are damaged or end early.");
 }
 
 std::unique_ptr<Output> Extraction::Start(const std::string& name) {
@@ -552,29 +607,42 @@ std::unique_ptr<Output> Extraction::Start(const std::string& name) {
   return out;
 }
 
-void Extraction::Land(std::unique_ptr<Output> out, const std::string& name) {
+std::string Extraction::FreeName(const std::string& name) const {
+  for (int k = 0; k < 10000; ++k) {
+    std::string candidate = k == 0 ? name : numbered_name(name, k);
+    FileInfo there;
+    if (taken_.count(candidate)) continue;
+    if (!options_.overwrite &&
+        disk_.Stat(PathOf(candidate).c_str(), false, &there))
+      continue;
+    return candidate;
+  }
+  return "";
+}
+
+std::string Extraction::Land(std::unique_ptr<Output> out,
+                             const std::string& name) {
   if (out->Finish() != 0) {
     Fail("Cannot write " + PathOf(name) + ".");
-    return;
+    return "";
   }
-  std::string landed = PathOf(name);
-  if (options_.overwrite) {
-    if (out->Land(landed.c_str()) != 0) {
-      Fail("Cannot write " + landed + ".");
-      return;
+  for (;;) {
+    std::string free = FreeName(name);
+    if (free.empty()) break;
+    taken_.insert(free);
+    std::string landed = PathOf(free);
+    // Without --overwrite the name must still be free when the file lands;
+    // with it, a file from before is replaced, but never one of this run.
+    if ((options_.overwrite ? out->Land(landed.c_str())
+                            : out->LandNew(landed.c_str())) == 0) {
+      last_name_ = landed;
+      listener_.Wrote(landed);
+      return landed;
     }
-  } else {
-    int k = 0;
-    while (out->LandNew(landed.c_str()) != 0) {
-      if (++k > 10000) {
-        Fail("Cannot write " + PathOf(name) + ".");
-        return;
-      }
-      landed = PathOf(numbered_name(name, k));
-    }
+    if (options_.overwrite) break;
   }
-  last_name_ = landed;
-  listener_.Wrote(landed);
+  Fail("Cannot write " + PathOf(name) + ".");
+  return "";
 }
 
 }  // namespace

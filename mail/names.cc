@@ -34,6 +34,11 @@ std::string safe_name(const std::string& raw) {
   std::string name;
   for (char c : last)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+  // Blanks around a name are no part of it.
+  size_t first = name.find_first_not_of(' ');
+  name = first == std::string::npos
+             ? ""
+             : name.substr(first, name.find_last_not_of(' ') + 1 - first);
   if (name.empty() || name == "." || name == "..") return "";
   if (name[0] == '.') name[0] = '_';
   std::string ext = extension_of(name);

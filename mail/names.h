@@ -10,7 +10,8 @@
 const size_t kMaxNameBytes = 255;
 
 // `raw`, a name as the mail gives it (UTF-8), made safe: only its last
-// element across "/" and "\" is kept, control characters are removed, a
+// element across "/" and "\" is kept, control characters and the blanks
+// around it are removed, a
 // leading "." becomes "_" (no hidden files), and it is cut to
 // kMaxNameBytes at a character boundary, keeping its extension. Returns ""
 // when nothing usable is left ("", ".", "..").

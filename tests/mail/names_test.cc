@@ -24,6 +24,8 @@ TEST(SafeName, OnlyALastElementWithoutControlsOrALeadingDot) {
       {"", ""},
       {".bashrc", "_bashrc"},
       {"a\tb\nc\x7f.txt", "abc.txt"},
+      {"  padded name.txt  ", "padded name.txt"},
+      {"   ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.safe, safe_name(c.raw)) << c.raw;
 }
