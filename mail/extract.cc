@@ -19,10 +19,14 @@
 #include "engine/base64_stream.h"
 #include "engine/output.h"
 #include "mail/names.h"
+#include "mail/skeleton.h"
 
 namespace {
 
 const size_t kChunk = 64 * 1024;
+// The longest skeleton parsed (mail/skeleton.h); a mail whose skeleton would
+// be longer is parsed whole.
+const size_t kSkeletonCap = 1 << 20;
 
 // GMime is made ready once per process, before its first use.
 void init_gmime() {
@@ -202,6 +206,8 @@ class Extraction {
 
   int OpenInput();
   int Spool(int from, const char* what);
+  // The body of `part` as it stands in the mail (nullptr: none).
+  GPtr<GMimeStream> Body(GMimePart* part);
   void Visit(GMimeObject* object, const std::string& path);
   void Part(GMimePart* part, const std::string& path);
   // The uuencoded blocks ("begin 644 name" ... "end") of `raw`, each a file
@@ -227,6 +233,9 @@ class Extraction {
   ExtractListener& listener_;
   Disk& disk_;
   StreamTable streams_;
+  GMimeStream* mail_ = nullptr;  // the input, while it is parsed
+  Skeleton skeleton_;
+  bool skeletal_ = false;  // the parser reads skeleton_, not mail_
   int message_ = 0;
   bool truncated_ = false;  // the parser met the end inside a message
   bool too_deep_ = false;   // it skipped parts nested too deep
@@ -327,7 +336,16 @@ int Extraction::Run() {
 
   init_gmime();
   GPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd
-  GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+  mail_ = stream.get();
+  // The parser reads the skeleton where it is short enough, else the mail.
+  GPtr<GMimeStream> parsed;
+  skeletal_ = skeleton_.Build(fd, kSkeletonCap);
+  if (skeletal_) {
+    const std::string& text = skeleton_.text();
+    parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+  }
+  GPtr<GMimeParser> parser(
+      g_mime_parser_new_with_stream(skeletal_ ? parsed.get() : mail_));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   mbox_ = first.compare(0, 5, "From ") == 0;
   if (mbox_) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
@@ -358,6 +376,20 @@ int Extraction::Run() {
   } while (mbox_ && !g_mime_parser_eos(parser.get()));
   g_mime_parser_options_free(options);
   return failed_ ? 1 : 0;
+}
+
+GPtr<GMimeStream> Extraction::Body(GMimePart* part) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  GMimeStream* parsed =
+      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  if (!parsed) return nullptr;
+  // With a persistent stream, a part's content is a piece of what the
+  // parser read, bounded where its body starts and ends (-1: at the end).
+  auto in_mail = [this](gint64 at) {
+    return skeletal_ ? skeleton_.ToMail(at) : at;
+  };
+  return GPtr<GMimeStream>(g_mime_stream_substream(
+      mail_, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
 }
 
 void Extraction::Visit(GMimeObject* object, const std::string& path) {
@@ -405,11 +437,9 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
   }
   std::string name = safe_name(raw_name);
   GMimeContentEncoding encoding = g_mime_part_get_content_encoding(part);
-  GMimeDataWrapper* content = g_mime_part_get_content(part);
-  GMimeStream* raw =
-      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  GPtr<GMimeStream> body = Body(part);
+  GMimeStream* raw = body.get();
   if (!raw) return;
-  g_mime_stream_reset(raw);
 
   bool attachment = g_mime_part_is_attachment(part);
   bool text_body =
