@@ -1,17 +1,19 @@
 // tarvik-cli: the conversion engine from the command line. Each FILE is
 // converted as if typed into the window's field and its button clicked; each
-// message becomes one line.
+// message becomes one line (cli/lines.h).
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "cli/usage.h"
+#include "cli/command_line.h"
+#include "cli/lines.h"
 #include "engine/convert.h"
-#include "engine/messages.h"
 #include "engine/process.h"
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 // (nothing else throws): its temporaries go, and it fails with the message.
 [[noreturn]] void OutOfMemory() {
   RemoveLiveTemporaries();
-  static const char kLine[] = "Error: Not enough memory.\n";
+  static const char kLine[] = "tarvik-cli: Not enough memory.\n";
   ssize_t ignored = write(2, kLine, sizeof kLine - 1);
   (void)ignored;
   _exit(1);
@@ -43,57 +45,52 @@ int Extract(char** argv) {
   return 1;
 }
 
-// Every report as the line "CAPTION: TEXT" on standard error, noting the
-// kinds that came.
-class LineReporter : public Reporter {
- public:
-  void Report(Kind kind, const char* text, const char* caption, bool) override {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-    if (kind == kFailure) failed_ = true;
-    if (kind == kWarning) warned_ = true;
+// Without --force, two FILEs whose encodings would have one name: the run
+// is refused before anything is written. Returns true when it may go on.
+bool NamesApart(const CommandLine& line, const ConvertOptions& options) {
+  if (line.force) return true;
+  std::map<std::string, std::string> first;  // encoded path -> its FILE
+  for (const std::string& file : line.files) {
+    std::string path = encoded_path(file.c_str(), options);
+    auto taken = first.emplace(path, file);
+    if (taken.second) continue;
+    std::fprintf(stderr,
+                 "tarvik-cli: %s: its encoding %s would replace that of %s "
+                 "(--force lets it); nothing was written.\n",
+                 file.c_str(), path.c_str(), taken.first->second.c_str());
+    return false;
   }
-  // The exit status of the run so far: a failure outweighs a warning.
-  int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }
-
- private:
-  bool failed_ = false;
-  bool warned_ = false;
-};
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   PrepareProcess();
   std::set_terminate(OutOfMemory);
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "extract") == 0) return Extract(argv);
-  bool encode = argc >= 3 && std::strcmp(argv[1], "encode") == 0;
-  bool decode = argc >= 3 && std::strcmp(argv[1], "decode") == 0;
-  if (!encode && !decode) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &line,
+                        &error))
+    return UsageError(error);
+  if (line.verb == CommandLine::kHelp || line.verb == CommandLine::kVersion)
+    return PrintHelpOrVersion(line.verb);
+  if (line.verb == CommandLine::kExtract) return Extract(argv);
+  if (!OutputDirectoryOk(line.dir)) return 1;
 
-  LineReporter lines;
+  ConvertOptions options;
+  options.dir = line.dir;
+  bool encode = line.verb == CommandLine::kEncode;
+  if (encode && !NamesApart(line, options)) return 1;
+  Lines lines(line.quiet);
   PosixDisk disk;
-  // Standard output that cannot be written does not stop the conversions;
-  // it is reported once, and the run fails.
-  bool stdout_failed = false;
-  for (int i = 2; i < argc; ++i) {
+  for (const std::string& file : line.files) {
+    lines.set_file(file);
     Completion done;
-    int error = encode ? encode_command(argv[i], &done, lines, disk)
-                       : decode_command(argv[i], &done, lines, disk);
-    if (error == 0 && !stdout_failed &&
-        (std::printf("%s\n", done.text.c_str()) < 0 ||
-         std::fflush(stdout) != 0)) {
-      stdout_failed = true;
-      lines.Report(Reporter::kFailure, "Couldn't write standard output.",
-                   kErrorCaption, false);
-    }
+    int result =
+        encode ? encode_command(file.c_str(), &done, lines, disk, options)
+               : decode_command(file.c_str(), &done, lines, disk, options);
+    if (result == 0) lines.Out(done.text);
   }
   return lines.status();
 }

@@ -14,22 +14,32 @@ std::string encoded_name(const char* source) {
   return split_path_name(source, true).name.substr(0, 8) + ".b64";
 }
 
+std::string encoded_path(const char* source, const ConvertOptions& options) {
+  std::string name = encoded_name(source);
+  return options.dir.empty() ? name : options.dir + "/" + name;
+}
+
 namespace {
 
 int encode_command_or_throw(const char* source, Completion* done,
-                            Reporter& reporter, Disk& disk) {
-  std::string dest = encoded_name(source);
+                            Reporter& reporter, Disk& disk,
+                            const ConvertOptions& options) {
+  std::string dest = encoded_path(source, options);
   std::vector<char> fileOut(dest.c_str(), dest.c_str() + dest.size() + 1);
-  int result = convert(ENCODE, source, fileOut.data(), reporter, disk);
+  int result = convert(ENCODE, source, fileOut.data(), reporter, disk, options);
   if (result == 0)
     *done = {kMsgEncodedPrefix + dest + ".", kEncodeCompleteCaption};
   return result;
 }
 
 int decode_command_or_throw(const char* source, Completion* done,
-                            Reporter& reporter, Disk& disk) {
-  std::vector<char> dest(std::max<size_t>(80, std::strlen(source) + 1), '\0');
-  int result = convert(DECODE, source, dest.data(), reporter, disk);
+                            Reporter& reporter, Disk& disk,
+                            const ConvertOptions& options) {
+  // Room for the input path, or for a name of the header in options.dir.
+  std::vector<char> dest(
+      std::max<size_t>(80, std::strlen(source) + 1) + options.dir.size() + 1,
+      '\0');
+  int result = convert(DECODE, source, dest.data(), reporter, disk, options);
   if (result == 0)
     *done = {kMsgDecodedPrefix + std::string(dest.data()) + ".",
              kDecodeCompleteCaption};
@@ -38,25 +48,25 @@ int decode_command_or_throw(const char* source, Completion* done,
 
 // The commands' own strings can run out of memory too.
 int no_memory(Reporter& reporter) {
-  reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true);
+  reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0);
   return 1;
 }
 
 }  // namespace
 
 int encode_command(const char* source, Completion* done, Reporter& reporter,
-                   Disk& disk) {
+                   Disk& disk, const ConvertOptions& options) {
   try {
-    return encode_command_or_throw(source, done, reporter, disk);
+    return encode_command_or_throw(source, done, reporter, disk, options);
   } catch (const std::bad_alloc&) {
     return no_memory(reporter);
   }
 }
 
 int decode_command(const char* source, Completion* done, Reporter& reporter,
-                   Disk& disk) {
+                   Disk& disk, const ConvertOptions& options) {
   try {
-    return decode_command_or_throw(source, done, reporter, disk);
+    return decode_command_or_throw(source, done, reporter, disk, options);
   } catch (const std::bad_alloc&) {
     return no_memory(reporter);
   }

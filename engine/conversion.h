@@ -21,13 +21,15 @@ enum DecodeState {
 };
 
 struct Conversion {
-  Conversion(const char* input, Reporter& to, Disk& d)
-      : fileName(input), reporter(to), disk(d), streams(&d) {}
+  Conversion(const char* input, const ConvertOptions& o, Reporter& to, Disk& d)
+      : fileName(input), options(o), reporter(to), disk(d), streams(&d) {}
 
-  // Ends the conversion with a failure under `caption`: first keeps the
-  // bytes of a finished scratch output (KeepScratch, with its note), then
-  // reports. Returns 1, the conversion's result.
-  int Fail(const char* text, bool beep, const char* caption = kErrorCaption);
+  // Ends the conversion with a failure under `caption`, `error` being the
+  // errno value behind it (0: none): first keeps the bytes of a finished
+  // scratch output (KeepScratch, with its note), then reports. Returns 1,
+  // the conversion's result.
+  int Fail(const char* text, bool beep, const char* caption = kErrorCaption,
+           int error = 0);
   // The decoded bytes of a scratch output whose pass has ended, which will
   // not replace the input now: they stay under the scratch name, or, when
   // another file has that name, under the temporary's own, which a note
@@ -37,10 +39,17 @@ struct Conversion {
 
   // Hands a message to the reporter under the caption "Error".
   void Warn(const char* text, bool beep) {
-    reporter.Report(Reporter::kWarning, text, kErrorCaption, beep);
+    reporter.Report(Reporter::kWarning, text, kErrorCaption, beep, 0);
   }
   void Note(const char* text, bool beep) {
-    reporter.Report(Reporter::kNote, text, kErrorCaption, beep);
+    reporter.Report(Reporter::kNote, text, kErrorCaption, beep, 0);
+  }
+
+  // The path of the output `name` (a file name, or empty): in
+  // options.dir when one is given.
+  std::string OutputPath(const std::string& name) const {
+    if (name.empty() || options.dir.empty()) return name;
+    return options.dir + "/" + name;
   }
 
   // DECODE, at the start of every pass: the values that each pass begins
@@ -55,6 +64,7 @@ struct Conversion {
 
   // --- The whole call: set by convert() on entry.
   const char* const fileName;  // the input path as typed
+  const ConvertOptions& options;
   Reporter& reporter;
   Disk& disk;
   StreamTable streams;    // every stream of the call; all closed when it ends

@@ -3,6 +3,7 @@
 // what a failure keeps.
 #include "engine/convert.h"
 
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -12,37 +13,43 @@
 void Conversion::KeepScratch(bool note) {
   if (!kept.empty() || !scratch.finished()) return;
   const std::string own = scratch.temp_path();
-  if (scratch.Keep(kScratchName) == 0) {
-    kept = kScratchName;
+  const std::string name = OutputPath(kScratchName);
+  if (scratch.Keep(name.c_str()) == 0) {
+    kept = name;
     return;
   }
   kept = own;
   if (note) Note((kMsgKeptPrefix + kept + ".").c_str(), false);
 }
 
-int Conversion::Fail(const char* text, bool beep, const char* caption) {
+int Conversion::Fail(const char* text, bool beep, const char* caption,
+                     int error) {
   // A file that could not be opened for want of memory says so.
   if (streams.out_of_memory()) {
     text = kMsgNoMemory;
     caption = kErrorCaption;
     beep = true;
+    error = 0;
   }
   KeepScratch(true);
-  reporter.Report(Reporter::kFailure, text, caption, beep);
+  reporter.Report(Reporter::kFailure, text, caption, beep, error);
   return 1;
 }
 
 namespace {
 
-// The failures of convert itself: each after the stop alert.
-int fail(Conversion& c, const char* text, const char* caption = kErrorCaption) {
-  return c.Fail(text, true, caption);
+// The failures of convert itself, `error` the errno value behind each: each
+// after the stop alert.
+int fail(Conversion& c, const char* text, int error,
+         const char* caption = kErrorCaption) {
+  return c.Fail(text, true, caption, error);
 }
 
 // Closes every stream of the call; only the input is still open. A close
 // that fails there is a read that failed.
 int finish(Conversion& c) {
-  if (c.streams.CloseAll() != 0) return fail(c, kMsgReadFailed);
+  int error = c.fin->os_error();
+  if (c.streams.CloseAll() != 0) return fail(c, kMsgReadFailed, error);
   return 0;
 }
 
@@ -52,12 +59,12 @@ int encode(Conversion& c, const char* fileOut) {
   if (!c.disk.SameFile(fileOut, c.fileName) &&
       out.OpenFor(fileOut, Stream::WRITE_TEXT))
     c.fout = out.stream();
-  if (!c.fout) return fail(c, kMsgNoOutput);
+  if (!c.fout) return fail(c, kMsgNoOutput, out.os_error());
   encode_pass(c);
-  if (c.fin->Error()) return fail(c, kMsgReadFailed);
+  if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
   c.fout = nullptr;
   if (out.Finish() != 0 || out.Land(fileOut) != 0)
-    return fail(c, kMsgWriteFailed);
+    return fail(c, kMsgWriteFailed, out.os_error());
   return finish(c);
 }
 
@@ -68,9 +75,9 @@ int end_output(Conversion& c) {
   c.fout = nullptr;
   if (c.named.open()) {
     if (c.named.Finish() != 0 || c.named.Land(c.dumname.c_str()) != 0)
-      return fail(c, kMsgWriteFailed);
+      return fail(c, kMsgWriteFailed, c.named.os_error());
   } else if (c.scratch.Finish() != 0) {
-    return fail(c, kMsgWriteFailed);
+    return fail(c, kMsgWriteFailed, c.scratch.os_error());
   }
   return 0;
 }
@@ -88,8 +95,10 @@ int replace_input(Conversion& c) {
       c.scratch.Land(target) == 0)
     return 0;
   // The failure's text says where the bytes are.
+  int error = c.scratch.os_error();
   c.KeepScratch(false);
-  return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true);
+  return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true,
+                kErrorCaption, error);
 }
 
 int decode(Conversion& c, char* fileOut) {
@@ -98,7 +107,7 @@ int decode(Conversion& c, char* fileOut) {
   do {
     c.BeginPass();
     if (decode_pass(c)) return 1;
-    if (c.fin->Error()) return fail(c, kMsgReadFailed);
+    if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
     if (end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
@@ -117,25 +126,25 @@ int decode(Conversion& c, char* fileOut) {
 }
 
 int run(Direction whattodo, const char* fileName, char* fileOut,
-        Reporter& reporter, Disk& disk) {
-  Conversion c(fileName, reporter, disk);
+        const ConvertOptions& options, Reporter& reporter, Disk& disk) {
+  Conversion c(fileName, options, reporter, disk);
   c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
   if (!c.fin || c.fin->file()->Info(&c.input) != 0)
-    return fail(c, kMsgFileNotFound, fileName);
+    return fail(c, kMsgFileNotFound, errno, fileName);
   return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
 }
 
 }  // namespace
 
 int convert(Direction whattodo, const char* fileName, char* fileOut,
-            Reporter& reporter, Disk& disk) {
+            Reporter& reporter, Disk& disk, const ConvertOptions& options) {
   // The streams' buffers, the large allocations, fail without exceptions
   // (Conversion::Fail); should a small one fail, the conversion's files are
   // closed and its temporaries removed on the way out.
   try {
-    return run(whattodo, fileName, fileOut, reporter, disk);
+    return run(whattodo, fileName, fileOut, options, reporter, disk);
   } catch (const std::bad_alloc&) {
-    reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true);
+    reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0);
     return 1;
   }
 }

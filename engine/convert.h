@@ -13,19 +13,30 @@
 
 enum Direction { ENCODE = 0, DECODE = 1 };
 
+// Where a conversion puts its outputs; the defaults are the window's.
+struct ConvertOptions {
+  // The directory of the outputs: the encoded file, the files that the
+  // sections name, and the scratch file that a failure keeps; "" for the
+  // current directory. The input path is taken as given, and a section
+  // without a name still replaces the input itself.
+  std::string dir;
+};
+
 // Converts the file `fileName` (a path as typed, of any length):
 // - ENCODE writes the encoded file `fileOut`, which it only reads. Encoding a
 //   file onto itself is refused.
-// - DECODE writes the file of each section into the current directory; a
-//   section without a name of its own takes the input's place through the
-//   scratch file. When the first pass ends, `fileOut` receives where its
-//   bytes are: the name its header gave, or the input path. REQUIRES:
-//   `fileOut` holds at least max(80, strlen(fileName) + 1) characters.
+// - DECODE writes the file of each section into the current directory (or
+//   options.dir); a section without a name of its own takes the input's
+//   place through the scratch file. When the first pass ends, `fileOut`
+//   receives where its bytes are: the name its header gave, or the input path.
+//   REQUIRES: `fileOut` holds at least max(80, strlen(fileName) + 1) +
+//   options.dir.size() + 1 characters.
 // Every file is reached through `disk` and every message is handed to
 // `reporter`. Returns 0 on success, or 1 right after a kFailure report.
 // Every stream that the call opened is closed when it returns.
 int convert(Direction whattodo, const char* fileName, char* fileOut,
-            Reporter& reporter, Disk& disk);
+            Reporter& reporter, Disk& disk,
+            const ConvertOptions& options = ConvertOptions());
 
 // The encoded file's name for the typed path `source`: the base name of its
 // last element (without the extension, cut to 8 characters) followed by
@@ -34,16 +45,22 @@ std::string encoded_name(const char* source);
 
 // What a command announces when its conversion succeeded.
 struct Completion {
-  std::string text;     // "Encoded file is X.b64.", "Decoded file is X."
+  std::string text;  // "Encoded file is X.b64.", "Decoded file is X."
   const char* caption = nullptr;  // "Encode complete.", "Decode complete."
 };
 
 // The Encode and Decode commands' work on the path `source` typed by the
-// user: encode it into encoded_name(source), or decode it. Return convert's
-// result; on 0, `*done` receives the completion message.
+// user: encode it into encoded_name(source) (in options.dir), or decode it.
+// Return convert's result; on 0, `*done` receives the completion message.
 int encode_command(const char* source, Completion* done, Reporter& reporter,
-                   Disk& disk);
+                   Disk& disk,
+                   const ConvertOptions& options = ConvertOptions());
 int decode_command(const char* source, Completion* done, Reporter& reporter,
-                   Disk& disk);
+                   Disk& disk,
+                   const ConvertOptions& options = ConvertOptions());
+
+// The path that encode_command writes for `source`: encoded_name(source),
+// in options.dir when one is given.
+std::string encoded_path(const char* source, const ConvertOptions& options);
 
 #endif  // TARVIK_ENGINE_CONVERT_H_

@@ -142,6 +142,7 @@ int take_name(Conversion& c) {
   c.dumname.resize(std::strlen(c.dumname.c_str()));
   size_t slash = c.dumname.rfind('/');
   if (slash != std::string::npos) c.dumname.erase(0, slash + 1);
+  c.dumname = c.OutputPath(c.dumname);
 
   if (!is_input(c, c.dumname.c_str())) {
     c.replace_flag = 0;
@@ -198,7 +199,9 @@ int open_output(Conversion& c) {
   } else if (c.named.OpenFor(c.dumname, Stream::WRITE_BINARY)) {
     c.fout = c.named.stream();
   }
-  if (!c.fout) return c.Fail(kMsgNoOutput, false);
+  if (!c.fout)
+    return c.Fail(kMsgNoOutput, false, kErrorCaption,
+                  c.replace_flag ? c.scratch.os_error() : c.named.os_error());
   return 0;
 }
 
@@ -263,7 +266,8 @@ int decode_pass(Conversion& c) {
     if (c.fin->Eof()) c.quit = 1;
     if (c.quit) c.buf[0] = '\0';
     decode_line(c, c.quit ? 0 : length);
-    if (c.fout->Error()) return c.Fail(kMsgWriteFailed, true);
+    if (c.fout->Error())
+      return c.Fail(kMsgWriteFailed, true, kErrorCaption, c.fout->os_error());
   }
   return 0;
 }

@@ -59,7 +59,8 @@ class Disk {
   // Opens `path`: READ an existing file that is not a directory, never
   // waiting for the writer of a pipe; WRITE creates the file, or empties it
   // when it exists, never waiting for the reader of a pipe. Returns nullptr
-  // when the file cannot be opened.
+  // when the file cannot be opened, with errno telling why (EISDIR for a
+  // directory).
   virtual File* Open(const char* path, Access access) = 0;
   // Creates a new file beside `near` (in its directory), with a hidden name
   // of its own (".tarvik-" and six characters), readable and writable by the

@@ -44,6 +44,9 @@ class Output {
   // The stream has been written out and closed without error, and the
   // temporary has not taken a name yet.
   bool finished() const { return finished_; }
+  // The errno value behind the last Open, Finish or Land that failed; 0
+  // when the refusal was the output's own (a FIFO, a device).
+  int os_error() const { return os_error_; }
 
   // Writes out what is buffered, syncs where the bytes replace a file,
   // gives the file its mode, and closes it. Returns 0, or -1 when any of
@@ -76,6 +79,7 @@ class Output {
   FileInfo owner_;
   bool sync_ = false;
   bool finished_ = false;
+  int os_error_ = 0;
 };
 
 #endif  // TARVIK_ENGINE_OUTPUT_H_

@@ -154,7 +154,9 @@ File* PosixDisk::Open(const char* path, Access access) {
   if (fd < 0) return nullptr;
   struct stat st;
   if (access == READ && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;  // for the caller's message
     return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -18,10 +18,13 @@ class Reporter {
 
   // One message: `text` under `caption` ("Error", or the input path for
   // "File not found."); `beep`: the stop alert sounds before it, as the
-  // classic program decided for each message. The strings live only for the
-  // call. A reporter may take its time (a modal box); it cannot fail.
+  // classic program decided for each message; `error`: the errno value of
+  // the system call behind a failure, which the classic text does not give
+  // (0 when there is none, or the refusal was the engine's own). The strings
+  // live only for the call. A reporter may take its time (a modal box); it
+  // cannot fail.
   virtual void Report(Kind kind, const char* text, const char* caption,
-                      bool beep) = 0;
+                      bool beep, int error) = 0;
 };
 
 #endif  // TARVIK_ENGINE_REPORTER_H_

@@ -2,6 +2,7 @@
 #include "engine/stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,7 @@ bool Stream::Fill() {
   if (ended_ || error_) return false;
   long got = file_->Read(buffer_.get(), kBlock);
   if (got < 0) {
+    os_error_ = errno;
     error_ = true;
     return false;
   }
@@ -139,6 +141,7 @@ void Stream::Drain(const char* p, size_t n) {
   while (n > 0 && !error_) {
     long put = file_->Write(p, n);
     if (put <= 0) {
+      if (!os_error_) os_error_ = put < 0 ? errno : ENOSPC;
       error_ = true;
       break;
     }
@@ -221,7 +224,10 @@ int Stream::Close() {
   if (!file_) return -1;
   if (mode_ == WRITE_TEXT || mode_ == WRITE_BINARY) Flush();
   int result = error_ ? -1 : 0;
-  if (file_->Close() != 0) result = -1;
+  if (file_->Close() != 0) {
+    if (!os_error_) os_error_ = errno;
+    result = -1;
+  }
   file_.reset();
   return result;
 }
@@ -259,10 +265,11 @@ Stream* StreamTable::Adopt(File* file, Stream::Mode mode) {
   return open_.back().get();
 }
 
-int StreamTable::Close(Stream* s) {
+int StreamTable::Close(Stream* s, int* os_error) {
   for (auto it = open_.begin(); it != open_.end(); ++it) {
     if (it->get() == s) {
       int result = s->Close();
+      if (os_error) *os_error = s->os_error();
       open_.erase(it);
       return result;
     }

@@ -39,6 +39,9 @@ class Stream {
   bool has_buffer() const { return buffer_ != nullptr; }
   bool Eof() const { return eof_; }
   bool Error() const { return error_; }
+  // The errno value of the file's first failed read, write or close; 0 when
+  // none failed, or the error was the stream's own.
+  int os_error() const { return os_error_; }
 
   // Reading (modes "r" and "rb").
 
@@ -120,6 +123,7 @@ class Stream {
       false;  // mode "r": the CRs among the unread bytes are still there
   bool eof_ = false;
   bool error_ = false;
+  int os_error_ = 0;
 };
 
 // The streams of one conversion, until each is closed: so that CloseAll
@@ -137,8 +141,9 @@ class StreamTable {
   Stream* Adopt(File* file, Stream::Mode mode);
   // A stream could not be made for want of memory.
   bool out_of_memory() const { return out_of_memory_; }
-  // Closes `s` and forgets it. Returns the result of Stream::Close.
-  int Close(Stream* s);
+  // Closes `s` and forgets it. Returns the result of Stream::Close; `*os_error`,
+  // when given, receives the stream's os_error() as it closed.
+  int Close(Stream* s, int* os_error = nullptr);
   // Closes every stream that is open. Returns 0, or -1 when any close failed.
   int CloseAll();
   size_t open_count() const { return open_.size(); }

@@ -197,11 +197,11 @@ class Extraction {
 
  private:
   void Fail(const std::string& text) {
-    reporter_.Report(Reporter::kFailure, text.c_str(), input_, false);
+    reporter_.Report(Reporter::kFailure, text.c_str(), input_, false, 0);
     failed_ = true;
   }
   void Warn(const std::string& text) {
-    reporter_.Report(Reporter::kWarning, text.c_str(), input_, false);
+    reporter_.Report(Reporter::kWarning, text.c_str(), input_, false, 0);
   }
 
   int OpenInput();

@@ -13,6 +13,16 @@
 #include <FL/fl_ask.H>
 
 int main(int argc, char** argv) {
+  std::string a = argc == 2 ? argv[1] : "";
+  if (a == "--version" || a == "-V") {
+    std::fputs("tarvik-help (Tarvik) " TARVIK_VERSION "\n", stdout);
+    return 0;
+  }
+  if (a == "--help" || a == "-h") {
+    std::fputs("Usage: tarvik-help FILE\nShow the help file FILE (HTML).\n",
+               stdout);
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: tarvik-help FILE\n");
     return 2;

@@ -12,7 +12,9 @@ class BoxReporter : public Reporter {
   // Boxes are owned by `owner` (0: no window).
   explicit BoxReporter(HWND owner) : owner_(owner) {}
 
-  void Report(Kind, const char* text, const char* caption, bool beep) override {
+  // The window shows the classic texts alone.
+  void Report(Kind, const char* text, const char* caption, bool beep,
+              int) override {
     if (beep) MessageBeep(MB_ICONHAND);
     MessageBox(owner_, text, caption, MB_ICONHAND);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -69,7 +70,9 @@ TEST_F(CliTest, EncodeAndDecodeEachFileInTurn) {
   CliRun r = Cli({"encode", "HELLO.TXT", "nosuch.txt", "notes.text"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("Encoded file is HELLO.b64.\nEncoded file is notes.b64.\n", r.out);
-  EXPECT_EQ("nosuch.txt: File not found.\n", r.err);
+  EXPECT_EQ(
+      "tarvik-cli: nosuch.txt: File not found. (No such file or directory)\n",
+      r.err);
   EXPECT_EQ(
       "Content-Type: text/plain; charset=US-ASCII; name=HELLO.TXT\r\n"
       "Content-transfer-encoding: base64\r\n\r\nSGVsbG8sIFdvcmxkIQ==\r\n",
@@ -100,37 +103,110 @@ TEST_F(CliTest, ExitStatus) {
       {{"decode", "good.txt"}, 0, ""},
       {{"decode", "short.txt"},
        3,
-       "Error: Unexpected end of file encountered: last few bytes may have "
-       "been lost.\n"},
+       "tarvik-cli: short.txt: warning: Unexpected end of file encountered: "
+       "last few bytes may have been lost.\n"},
       {{"decode", "cut.txt", "good.txt"},
        3,
-       "Error: Unexpected end of section: last few bytes may have been "
-       "lost.\n"},
+       "tarvik-cli: cut.txt: warning: Unexpected end of section: last few "
+       "bytes may have been lost.\n"},
+      // The failure names its FILE, not the caption "Error".
       {{"decode", "short.txt", "bad.txt"},
        1,
-       "Error: Unexpected end of file encountered: last few bytes may have "
-       "been lost.\n"
-       "Error: Couldn't open file for output.\n"},
-      {{"frobnicate", "good.txt"}, 2, ""},
-      {{"encode"}, 2, ""},
-      {{}, 2, ""},
+       "tarvik-cli: short.txt: warning: Unexpected end of file encountered: "
+       "last few bytes may have been lost.\n"
+       "tarvik-cli: bad.txt: Couldn't open file for output.\n"},
+      {{"frobnicate", "good.txt"},
+       2,
+       "tarvik-cli: unknown command 'frobnicate'\n"
+       "Try 'tarvik-cli --help' for more information.\n"},
+      {{"encode"},
+       2,
+       "tarvik-cli: encode: missing FILE\n"
+       "Try 'tarvik-cli --help' for more information.\n"},
+      {{"decode", "-x", "good.txt"},
+       2,
+       "tarvik-cli: unknown option '-x'\n"
+       "Try 'tarvik-cli --help' for more information.\n"},
+      {{},
+       2,
+       "tarvik-cli: missing command (encode, decode or extract)\n"
+       "Try 'tarvik-cli --help' for more information.\n"},
   };
   for (const auto& c : cases) {
     CliRun r = Cli(c.args);
-    EXPECT_EQ(c.status, r.status) << c.args.size();
-    if (c.status == 2)
-      EXPECT_EQ(0u, r.err.find("usage: tarvik-cli")) << r.err;
-    else
-      EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.status, r.status) << c.err;
+    EXPECT_EQ(c.err, r.err);
   }
   EXPECT_EQ("AB", ReadFile("s.bin"));
 }
 
-TEST_F(CliTest, HelpGoesToStandardOutput) {
-  CliRun r = Cli({"--help"});
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+  for (const char* a : {"--help", "-h", "encode", "--version"}) {
+    CliRun r = Cli({a, a == std::string("encode") ? "-h" : "x"});
+    EXPECT_EQ(0, r.status) << a;
+    EXPECT_EQ("", r.err);
+    if (a == std::string("--version"))
+      EXPECT_EQ(std::string("tarvik-cli (Tarvik) ") + TARVIK_VERSION + "\n",
+                r.out);
+    else
+      EXPECT_EQ(0u, r.out.find("Usage: tarvik-cli encode [OPTION]... FILE..."))
+          << a;
+  }
+}
+
+TEST_F(CliTest, ReasonsFollowTheWindowsText) {
+  ASSERT_EQ(0, mkdir("a-dir", 0755));
+  WriteFile("in.txt", "Content-Type: text/plain; name=a-dir\r\n\r\nQUJD\r\n");
+  CliRun r = Cli({"decode", "a-dir", "in.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(
+      "tarvik-cli: a-dir: File not found. (Is a directory)\n"
+      "tarvik-cli: in.txt: Couldn't open file for output. (Is a directory)\n",
+      r.err);
+}
+
+TEST_F(CliTest, OutputsGoIntoTheDirectoryOfMinusC) {
+  ASSERT_EQ(0, mkdir("out", 0755));
+  WriteFile("letter.txt", "Dear all");
+  CliRun r = Cli({"encode", "letter.txt", "-C", "out"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("Encoded file is out/letter.b64.\n", r.out);
+  r = Cli({"-q", "decode", "-Cout", "out/letter.b64"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("Dear all", ReadFile("out/letter.txt"));
+  // A section without a name still replaces its input, wherever -C points.
+  WriteFile("bare.txt", "QUJD\r\n");
+  r = Cli({"decode", "--directory=out", "bare.txt"});
+  EXPECT_EQ("Decoded file is bare.txt.\n", r.out);
+  EXPECT_EQ("ABC", ReadFile("bare.txt"));
+  EXPECT_EQ((std::vector<std::string>{"bare.txt", "letter.txt", "out"}),
+            ListDir());
+
+  r = Cli({"encode", "-C", "nowhere", "letter.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(
+      "tarvik-cli: nowhere: Cannot write into this directory. (No such file "
+      "or directory)\n",
+      r.err);
+}
+
+TEST_F(CliTest, TwoFilesOfOneEncodedNameAreRefusedWithoutForce) {
+  ASSERT_EQ(0, mkdir("b", 0755));
+  WriteFile("report_2023.pdf", "old");
+  WriteFile("report_2024.pdf", "new");
+  WriteFile("b/report_2023.pdf", "other");
+  CliRun r = Cli({"encode", "report_2023.pdf", "b/report_2023.pdf"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(
+      "tarvik-cli: b/report_2023.pdf: its encoding report_2.b64 would "
+      "replace that of report_2023.pdf (--force lets it); nothing was "
+      "written.\n",
+      r.err);
+  EXPECT_FALSE(Exists("report_2.b64"));
+  r = Cli({"encode", "--force", "report_2023.pdf", "report_2024.pdf"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(0u, r.out.find("usage: tarvik-cli encode FILE..."));
-  EXPECT_EQ("", r.err);
+  EXPECT_NE(std::string::npos, ReadFile("report_2.b64").find("bmV3"));
 }
 
 TEST_F(CliTest, PathsLongerThanTheWindowsField) {
@@ -145,6 +221,48 @@ TEST_F(CliTest, PathsLongerThanTheWindowsField) {
   EXPECT_EQ("ABC", ReadFile(path));
   r = Cli({"encode", path});
   EXPECT_EQ("Encoded file is ffffffff.b64.\n", r.out);
+}
+
+TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
+  struct {
+    std::vector<std::string> args;
+    std::string parsed;  // verb|files|dir|q f l o, or "error: ..."
+  } cases[] = {
+      {{"encode", "a", "b"}, "2|a,b||0000"},
+      {{"-q", "encode", "a", "-C", "d", "b"}, "2|a,b|d|1000"},
+      {{"encode", "-qCd", "a"}, "2|a|d|1000"},
+      {{"encode", "--directory", "d", "--quiet", "a"}, "2|a|d|1000"},
+      {{"encode", "--force", "--", "-q", "-"}, "2|-q,-||0100"},
+      {{"extract", "--list", "--overwrite", "-"}, "4|-||0011"},
+      {{"decode", "a", "--help"}, "0|||0000"},
+      {{"-V", "nonsense"}, "1|||0000"},
+      {{"encode", "--force=yes", "a"},
+       "error: option '--force' takes no value"},
+      {{"decode", "--force", "a"},
+       "error: decode: unknown option '--force' (an option of encode)"},
+      {{"encode", "a", "-C"}, "error: option '-C' needs a directory"},
+      {{"encode", "-C", "", "a"}, "error: option '-C' needs a directory"},
+      {{"encode", "--frob", "a"}, "error: unknown option '--frob'"},
+      {{"encode", "-qz", "a"}, "error: unknown option '-z'"},
+      {{"--", "encode", "a"}, "2|a||0000"},
+      {{"enc", "a"}, "error: unknown command 'enc'"},
+      {{"decode"}, "error: decode: missing FILE"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::string error, parsed;
+    if (ParseCommandLine(c.args, &line, &error)) {
+      parsed = std::to_string(line.verb) + "|";
+      for (size_t i = 0; i < line.files.size(); ++i)
+        parsed += (i ? "," : "") + line.files[i];
+      parsed += "|" + line.dir + "|" + std::to_string(line.quiet) +
+                std::to_string(line.force) + std::to_string(line.list) +
+                std::to_string(line.overwrite);
+    } else {
+      parsed = "error: " + error;
+    }
+    EXPECT_EQ(c.parsed, parsed) << c.args.size();
+  }
 }
 
 }  // namespace

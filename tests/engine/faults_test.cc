@@ -2,6 +2,7 @@
 // filesystem or gone meanwhile, outputs that cannot be created, inputs that
 // are not regular files. Each checks the message, the result, and that the
 // input is intact with nothing half-written in its place.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,6 +92,56 @@ TEST_F(FaultsTest, OutputThatCannotBeCreated) {
     EXPECT_EQ((Lines{kCantOpen}), Messages()) << c.what;
     EXPECT_EQ(c.input, ReadFile("in.txt")) << c.what;
     EXPECT_EQ((Lines{"in.txt", "taken.bin"}), ListDir()) << c.what;
+  }
+}
+
+// The errno value behind each failure reaches the reporter, which the
+// window leaves out and tarvik-cli prints; the engine's own refusals have
+// none.
+TEST_F(FaultsTest, FailuresCarryTheSystemsReason) {
+  ASSERT_EQ(0, mkdir("taken.bin", 0755));
+  const std::string named = "Content-Type: text/plain; name=out.bin\r\n\r\n" +
+                            ModelBody(std::string(5000, 'x'));
+  struct {
+    const char* what;
+    Direction direction;
+    const char* input;
+    std::string text;
+    void (*set)(FaultyDisk&);
+    int error;
+  } cases[] = {
+      {"no input", DECODE, "nosuch.txt", "", nullptr, ENOENT},
+      {"a directory as the input", ENCODE, "taken.bin", "", nullptr, EISDIR},
+      {"a full disk", ENCODE, "in.txt", "data",
+       [](FaultyDisk& d) { d.write_budget = 0; }, ENOSPC},
+      {"a read error", DECODE, "in.txt", named,
+       [](FaultyDisk& d) {
+         d.bad_read_suffix = "in.txt";
+         d.read_budget = 100;
+       },
+       EIO},
+      {"a rename that fails", DECODE, "in.txt", named,
+       [](FaultyDisk& d) { d.fail_rename = true; }, EIO},
+      {"a directory at the output's name", DECODE, "in.txt",
+       "Content-Type: text/plain; name=taken.bin\r\n\r\nQUJD\r\n", nullptr,
+       EISDIR},
+      {"a name cut to nothing", DECODE, "in.txt",
+       "Content-Type: text/plain; name=docs/\r\n\r\nQUJD\r\n", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    FaultyDisk disk;
+    if (c.set) c.set(disk);
+    UseDisk(&disk);
+    recording_.Clear();
+    if (!c.text.empty()) WriteFile(c.input, c.text);
+    int result =
+        c.direction == ENCODE ? Encode(c.input, "in.b64") : Decode(c.input);
+    EXPECT_EQ(1, result) << c.what;
+    ASSERT_FALSE(recording_.reports().empty()) << c.what;
+    EXPECT_EQ(Reporter::kFailure, recording_.reports().back().kind) << c.what;
+    EXPECT_EQ(c.error, recording_.reports().back().error) << c.what;
+    UseDisk(nullptr);
+    unlink("in.txt");
   }
 }
 

@@ -79,7 +79,7 @@ class MailIntoTarvik(InTempDir):
         self.write("mail.eml", msg.as_bytes())
         r = tarvik("decode", "mail.eml")
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "Error: Couldn't open file for output.\n")
+        self.assertEqual(r.stderr, "tarvik-cli: mail.eml: Couldn't open file for output.\n")
         self.assertEqual(self.read("first.bin"), b"first")
 
     def test_mpack_messages(self):
@@ -169,7 +169,8 @@ class FaultInjection(InTempDir):
                 self.write("in.txt", self.unnamed)
                 r = self.strace("read:error=EIO:when=4", "in.txt", direction, "in.txt")
                 self.assertEqual(r.returncode, 1)
-                self.assertEqual(r.stderr, "Error: Couldn't read input file.\n")
+                self.assertEqual(r.stderr, "tarvik-cli: in.txt: Couldn't read input file. "
+                                           "(Input/output error)\n")
                 self.assertEqual(self.read("in.txt"), self.unnamed)
 
     def test_full_disk(self):
@@ -185,7 +186,8 @@ class FaultInjection(InTempDir):
                     self.write(output, b"before")
                 r = self.strace("write:error=ENOSPC:when=1", None, direction, "in.txt")
                 self.assertEqual(r.returncode, 1)
-                self.assertEqual(r.stderr, "Error: Couldn't write output file.\n")
+                self.assertEqual(r.stderr, "tarvik-cli: in.txt: Couldn't write output file. "
+                                           "(No space left on device)\n")
                 self.assertEqual(self.read("in.txt"), text)
                 self.assertEqual(sorted(os.listdir(".")),
                                  sorted(["in.txt"] + ([output] if output else [])))
@@ -200,7 +202,8 @@ class FaultInjection(InTempDir):
         os.chmod("out.bin", 0o444)
         r = subprocess.run(as_user([CLI, "decode", "in.txt"]), capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "Error: Couldn't open file for output.\n")
+        self.assertEqual(r.stderr, "tarvik-cli: in.txt: Couldn't open file for output. "
+                                   "(Permission denied)\n")
         self.assertEqual(self.read("out.bin"), b"keep")
 
     def test_read_only_directory_of_the_input(self):
@@ -214,8 +217,9 @@ class FaultInjection(InTempDir):
         finally:
             os.chmod("ro", 0o755)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "Error: Couldn't replace the input file: its decoded "
-                                   "content is in $$$$$$$$.$$$.\n")
+        self.assertEqual(r.stderr, "tarvik-cli: ro/in.txt: Couldn't replace the input file: "
+                                   "its decoded content is in $$$$$$$$.$$$. "
+                                   "(Permission denied)\n")
         self.assertEqual(self.read("ro/in.txt"), self.unnamed)
         self.assertEqual(self.read("$$$$$$$$.$$$"), self.data)
 

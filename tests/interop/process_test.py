@@ -118,7 +118,8 @@ class TheProcess(InTempDir):
         r = subprocess.run(["sh", "-c", 'ulimit -f 100; exec "$0" encode big.bin', CLI],
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "Error: Couldn't write output file.\n")
+        self.assertEqual(r.stderr, "tarvik-cli: big.bin: Couldn't write output file. "
+                                   "(File too large)\n")
         self.assertEqual(self.read("big.b64"), b"the old one")
         self.assertEqual(temporaries(), [])
 
@@ -132,7 +133,9 @@ class TheProcess(InTempDir):
             if r.returncode == 127:  # too small for the program to load
                 self.assertIn("error while loading shared libraries", r.stderr)
             elif r.returncode == 1:
-                self.assertEqual(r.stderr, "Error: Not enough memory.\n", kib)
+                # From the engine, or from the last resort before it runs.
+                self.assertIn(r.stderr, ("tarvik-cli: in.bin: Not enough memory.\n",
+                                         "tarvik-cli: Not enough memory.\n"), kib)
                 self.assertFalse(os.path.exists("in.b64"))
             else:
                 self.assertEqual(r.returncode, 0, (kib, r.stderr))
@@ -152,7 +155,8 @@ class TheProcess(InTempDir):
                            stdout=write_end, stderr=subprocess.PIPE, text=True)
         os.close(write_end)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "Error: Couldn't write standard output.\n")
+        self.assertEqual(r.stderr, "tarvik-cli: f0.bin: Couldn't write standard output. "
+                                   "(Broken pipe)\n")
         for i in range(3):
             self.assertTrue(os.path.exists(f"f{i}.b64"))
 

@@ -2,6 +2,7 @@
 #include "tests/support/faulty_disk.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -24,7 +25,10 @@ class FaultyFile : public File {
 
   long Read(void* p, size_t n) override {
     if (read_budget_ >= 0) {
-      if (read_budget_ == 0) return -1;
+      if (read_budget_ == 0) {
+        errno = EIO;
+        return -1;
+      }
       n = std::min<size_t>(n, static_cast<size_t>(read_budget_));
     }
     long got = real_->Read(p, n);
@@ -34,7 +38,9 @@ class FaultyFile : public File {
 
   int Sync() override {
     ++disk_->syncs;
-    return disk_->fail_sync ? -1 : real_->Sync();
+    if (!disk_->fail_sync) return real_->Sync();
+    errno = EIO;
+    return -1;
   }
   int Info(FileInfo* info) override { return real_->Info(info); }
   int SetMode(mode_t mode, const FileInfo* owner) override {
@@ -43,7 +49,10 @@ class FaultyFile : public File {
 
   long Write(const void* p, size_t n) override {
     if (*write_budget_ >= 0) {
-      if (*write_budget_ == 0) return -1;
+      if (*write_budget_ == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
       n = std::min<size_t>(n, static_cast<size_t>(*write_budget_));
     }
     long put = real_->Write(p, n);
@@ -53,7 +62,9 @@ class FaultyFile : public File {
 
   int Close() override {
     int r = real_->Close();
-    return fail_close_ ? -1 : r;
+    if (!fail_close_) return r;
+    errno = EIO;
+    return -1;
   }
 
  private:

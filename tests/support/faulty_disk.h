@@ -3,12 +3,15 @@
 #ifndef TARVIK_TESTS_SUPPORT_FAULTY_DISK_H_
 #define TARVIK_TESTS_SUPPORT_FAULTY_DISK_H_
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/disk.h"
 
+// Each failure sets errno as the system would: ENOSPC for a write, EIO for
+// a read, a rename, a close or a sync.
 // Writes fail with a full disk once `write_budget` bytes have been written in
 // all (-1: never); reads of files whose path ends with `bad_read_suffix` fail
 // once `read_budget` bytes have been read; renames and closes can be made to
@@ -30,7 +33,9 @@ class FaultyDisk : public Disk {
   File* Open(const char* path, Access access) override;
   int Remove(const char* path) override { return real_.Remove(path); }
   int Rename(const char* from, const char* to) override {
-    return fail_rename ? -1 : real_.Rename(from, to);
+    if (!fail_rename) return real_.Rename(from, to);
+    errno = EIO;
+    return -1;
   }
   File* CreateTemp(const char* near, std::string* path) override;
   void KeepTemp(const char* path) override { real_.KeepTemp(path); }

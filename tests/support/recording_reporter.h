@@ -1,5 +1,5 @@
 // RecordingReporter: the engine's reports kept in order, for tests and fuzz
-// targets, with their kind, text, caption and beep.
+// targets, with their kind, text, caption, beep and errno value.
 #ifndef TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
 #define TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
 
@@ -15,11 +15,12 @@ class RecordingReporter : public Reporter {
     std::string text;
     std::string caption;
     bool beep;
+    int error;
   };
 
-  void Report(Kind kind, const char* text, const char* caption,
-              bool beep) override {
-    reports_.push_back(Entry{kind, text, caption, beep});
+  void Report(Kind kind, const char* text, const char* caption, bool beep,
+              int error) override {
+    reports_.push_back(Entry{kind, text, caption, beep, error});
   }
 
   const std::vector<Entry>& reports() const { return reports_; }

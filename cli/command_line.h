@@ -1,0 +1,28 @@
+// tarvik-cli's command line: a verb, its options and its FILEs, parsed the
+// way GNU programs parse theirs (options anywhere before "--", short ones
+// bundled, "-C DIR" or "-CDIR"), into one record that both programs of
+// tarvik-cli use.
+#ifndef TARVIK_CLI_COMMAND_LINE_H_
+#define TARVIK_CLI_COMMAND_LINE_H_
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum Verb { kHelp, kVersion, kEncode, kDecode, kExtract };
+  Verb verb = kHelp;
+  std::vector<std::string> files;  // as given; "-" among them too
+  std::string dir;                 // -C DIR; "" for the current directory
+  bool quiet = false;              // -q: no completion lines
+  bool force = false;              // encode --force
+  bool list = false;               // extract --list
+  bool overwrite = false;          // extract --overwrite
+};
+
+// Parses the arguments after the program's name. Returns true with `*line`
+// filled in; or false with `*error` set to what is wrong, as a usage error
+// line says it ("unknown option '--x'"), without the program's name.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
+                      std::string* error);
+
+#endif  // TARVIK_CLI_COMMAND_LINE_H_

@@ -1,0 +1,56 @@
+// What both programs of tarvik-cli print: each report as one line on
+// standard error that names the FILE it concerns, each file written as one
+// line on standard output; and the exit status that the reports give.
+#ifndef TARVIK_CLI_LINES_H_
+#define TARVIK_CLI_LINES_H_
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "engine/reporter.h"
+
+class Lines : public Reporter {
+ public:
+  // With `quiet`, Out prints nothing.
+  explicit Lines(bool quiet) : quiet_(quiet) {}
+
+  // The FILE argument that the reports from now on concern.
+  void set_file(const std::string& file) { file_ = file; }
+
+  // "tarvik-cli: FILE: TEXT" for a failure or a note, "tarvik-cli: FILE:
+  // warning: TEXT" for a warning, " (REASON)" after TEXT when `error` is
+  // set. The caption is not printed: the FILE names what it would.
+  void Report(Kind kind, const char* text, const char* caption, bool beep,
+              int error) override;
+
+  // Prints `line` on standard output, unless quiet. A failure to write it
+  // is reported once, as a failure about the current FILE; nothing more is
+  // printed there afterwards.
+  void Out(const std::string& line);
+  // Prints `line` even when quiet (a listing that was asked for).
+  void List(const std::string& line);
+
+  // 1 after a failure, else 3 after a warning, else 0.
+  int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }
+
+ private:
+  bool quiet_;
+  std::string file_;
+  bool failed_ = false;
+  bool warned_ = false;
+  bool stdout_failed_ = false;
+};
+
+// Prints "tarvik-cli: ERROR" and the hint to --help on standard error.
+// Returns 2, the exit status of a usage error.
+int UsageError(const std::string& error);
+
+// True when `dir` ("" : the current directory) is a directory; otherwise
+// prints "tarvik-cli: DIR: Cannot write into this directory. (REASON)".
+bool OutputDirectoryOk(const std::string& dir);
+
+// For -h and -V: prints the help or the version on standard output.
+// Returns 0, or 1 when standard output could not be written.
+int PrintHelpOrVersion(CommandLine::Verb verb);
+
+#endif  // TARVIK_CLI_LINES_H_
