@@ -1,5 +1,6 @@
-// ParseCommandLine: one pass over the arguments; the verb is the first one
-// that is not an option, and decides afterwards which options it takes.
+// ParseCommandLine: one pass over the arguments with a table of the
+// options; the verb is the first argument that is not an option, and
+// decides at the end which options it takes.
 #include "cli/command_line.h"
 
 namespace {
@@ -12,22 +13,40 @@ const VerbName kVerbs[] = {{"encode", CommandLine::kEncode},
                            {"decode", CommandLine::kDecode},
                            {"extract", CommandLine::kExtract}};
 
-// The long options that one verb takes.
-struct LongOption {
-  const char* name;
-  bool CommandLine::*flag;
-  CommandLine::Verb verb;
-};
-const LongOption kLongOptions[] = {
-    {"force", &CommandLine::force, CommandLine::kEncode},
-    {"list", &CommandLine::list, CommandLine::kExtract},
-    {"overwrite", &CommandLine::overwrite, CommandLine::kExtract},
-};
-
-const char* verb_name(CommandLine::Verb verb) {
+const char* verb_name(int verb) {
   for (const VerbName& v : kVerbs)
     if (v.verb == verb) return v.name;
   return "";
+}
+
+const int kEveryVerb = -1;
+
+// An option: a flag, a value, or (neither) --help or --version.
+struct Option {
+  const char* name;  // the long name
+  char letter;       // the short one; 0 for none
+  bool CommandLine::*flag;
+  std::string CommandLine::*value;
+  int verb;          // the one verb that takes it, or kEveryVerb
+  const char* what;  // what the value is, for an error
+};
+const Option kOptions[] = {
+    {"help", 'h', nullptr, nullptr, kEveryVerb, nullptr},
+    {"version", 'V', nullptr, nullptr, kEveryVerb, nullptr},
+    {"quiet", 'q', &CommandLine::quiet, nullptr, kEveryVerb, nullptr},
+    {"directory", 'C', nullptr, &CommandLine::dir, kEveryVerb, "a directory"},
+    {"output", 'o', nullptr, &CommandLine::output, CommandLine::kEncode,
+     "a file"},
+    {"name", 0, nullptr, &CommandLine::name, CommandLine::kEncode, "a name"},
+    {"force", 0, &CommandLine::force, nullptr, CommandLine::kEncode, nullptr},
+    {"list", 0, &CommandLine::list, nullptr, CommandLine::kExtract, nullptr},
+    {"overwrite", 0, &CommandLine::overwrite, nullptr, CommandLine::kExtract,
+     nullptr},
+};
+
+// How an error names an option: "--name", or "-C" where it has a letter.
+std::string spelt(const Option& o) {
+  return o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
 }
 
 }  // namespace
@@ -37,101 +56,88 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   *line = CommandLine();
   error->clear();
   bool have_verb = false, help = false, version = false;
-  std::vector<const LongOption*> used;  // checked once the verb is known
-  auto take_dir = [&](const std::string& dir) {
-    line->dir = dir;
-    if (dir.empty()) *error = "option '-C' needs a directory";
-    return !dir.empty();
-  };
-  auto operand = [&](const std::string& a) {
-    if (have_verb) {
-      line->files.push_back(a);
+  std::vector<const Option*> used;  // checked once the verb is known
+
+  // Takes the option `o`, whose value (if it has one) is `*inline_value` or
+  // else the next argument. False after an error.
+  size_t i = 0;
+  auto take = [&](const Option& o, const std::string* inline_value) {
+    if (!o.flag && !o.value) {
+      (o.letter == 'h' ? help : version) = true;
       return true;
     }
-    for (const VerbName& v : kVerbs) {
-      if (a == v.name) {
-        line->verb = v.verb;
-        have_verb = true;
-        return true;
-      }
+    used.push_back(&o);
+    if (o.flag) {
+      line->*(o.flag) = true;
+      return true;
     }
-    if (error->empty()) *error = "unknown command '" + a + "'";
-    return true;  // an error, unless --help or --version comes after
+    std::string v;
+    if (inline_value)
+      v = *inline_value;
+    else if (i + 1 < args.size())
+      v = args[++i];
+    if (v.empty()) {
+      *error = "option '" + spelt(o) + "' needs " + o.what;
+      return false;
+    }
+    line->*(o.value) = v;
+    return true;
   };
 
   bool options_end = false;
-  for (size_t i = 0; i < args.size(); ++i) {
+  for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (options_end || a == "-" || a.size() < 2 || a[0] != '-') {
-      if (!operand(a)) return false;
+      if (have_verb) {
+        line->files.push_back(a);
+        continue;
+      }
+      for (const VerbName& v : kVerbs) {
+        if (a == v.name) {
+          line->verb = v.verb;
+          have_verb = true;
+        }
+      }
+      // An error, unless --help or --version comes after.
+      if (!have_verb && error->empty()) *error = "unknown command '" + a + "'";
     } else if (a == "--") {
       options_end = true;
     } else if (a[1] == '-') {
       std::string name = a.substr(2), value;
       size_t eq = name.find('=');
-      bool has_value = eq != std::string::npos;
-      if (has_value) {
+      if (eq != std::string::npos) {
         value = name.substr(eq + 1);
         name.erase(eq);
       }
-      if (name == "help" || name == "version" || name == "quiet" ||
-          name == "directory") {
-        if (name == "help") help = true;
-        if (name == "version") version = true;
-        if (name == "quiet") line->quiet = true;
-        if (name != "directory" && has_value) {
-          *error = "option '--" + name + "' takes no value";
-          return false;
-        }
-        if (name == "directory") {
-          if (!has_value && i + 1 < args.size()) {
-            value = args[++i];
-            has_value = true;
-          }
-          if (!has_value || !take_dir(value)) {
-            *error = "option '--directory' needs a directory";
-            return false;
-          }
-        }
-        continue;
-      }
-      const LongOption* found = nullptr;
-      for (const LongOption& o : kLongOptions)
-        if (name == o.name) found = &o;
-      if (!found) {
-        *error = "unknown option '" + a + "'";
+      const Option* o = nullptr;
+      for (const Option& each : kOptions)
+        if (name == each.name) o = &each;
+      if (!o) {
+        *error = "unknown option '--" + name + "'";
         return false;
       }
-      if (has_value) {
+      if (eq != std::string::npos && !o->value) {
         *error = "option '--" + name + "' takes no value";
         return false;
       }
-      line->*(found->flag) = true;
-      used.push_back(found);
+      if (!take(*o, eq != std::string::npos ? &value : nullptr)) return false;
     } else {
-      // Short options, bundled: -q, -h, -V, and -C with its directory.
+      // Short options, bundled; one with a value takes the rest of the
+      // argument, or the next one.
       for (size_t k = 1; k < a.size(); ++k) {
-        char c = a[k];
-        if (c == 'q') {
-          line->quiet = true;
-        } else if (c == 'h') {
-          help = true;
-        } else if (c == 'V') {
-          version = true;
-        } else if (c == 'C') {
-          if (k + 1 < a.size()) {
-            if (!take_dir(a.substr(k + 1))) return false;
-          } else if (i + 1 < args.size()) {
-            if (!take_dir(args[++i])) return false;
-          } else {
-            *error = "option '-C' needs a directory";
-            return false;
-          }
-          break;
-        } else {
-          *error = std::string("unknown option '-") + c + "'";
+        const Option* o = nullptr;
+        for (const Option& each : kOptions)
+          if (each.letter && a[k] == each.letter) o = &each;
+        if (!o) {
+          *error = std::string("unknown option '-") + a[k] + "'";
           return false;
         }
+        if (o->value) {
+          std::string rest = a.substr(k + 1);
+          if (!take(*o, rest.empty() ? nullptr : &rest)) return false;
+          break;
+        }
+        take(*o, nullptr);
       }
     }
   }
@@ -147,15 +153,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
     *error = "missing command (encode, decode or extract)";
     return false;
   }
-  for (const LongOption* o : used) {
-    if (o->verb != line->verb) {
-      *error = std::string(verb_name(line->verb)) + ": unknown option '--" +
-               o->name + "' (an option of " + verb_name(o->verb) + ")";
+  const std::string verb = verb_name(line->verb);
+  for (const Option* o : used) {
+    if (o->verb != kEveryVerb && o->verb != line->verb) {
+      *error = verb + ": unknown option '" + spelt(*o) + "' (an option of " +
+               verb_name(o->verb) + ")";
       return false;
     }
   }
   if (line->files.empty()) {
-    *error = std::string(verb_name(line->verb)) + ": missing FILE";
+    *error = verb + ": missing FILE";
+    return false;
+  }
+  if (!line->output.empty() && line->files.size() > 1) {
+    *error = verb + ": option '-o' takes one FILE";
+    return false;
+  }
+  int stdin_files = 0;
+  for (const std::string& f : line->files) stdin_files += f == "-";
+  if (stdin_files > 1) {
+    *error = verb + ": '-' (standard input) given more than once";
     return false;
   }
   return true;

@@ -14,6 +14,8 @@ struct CommandLine {
   std::vector<std::string> files;  // as given; "-" among them too
   std::string dir;                 // -C DIR; "" for the current directory
   bool quiet = false;              // -q: no completion lines
+  std::string output;              // encode -o FILE ("-": standard output)
+  std::string name;                // encode --name NAME, for the header
   bool force = false;              // encode --force
   bool list = false;               // extract --list
   bool overwrite = false;          // extract --overwrite

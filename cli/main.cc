@@ -45,13 +45,32 @@ int Extract(char** argv) {
   return 1;
 }
 
+// The engine's options for one FILE: the input "-", standard input, is
+// encoded under the name "stdin" unless --name gives one. `*path`
+// receives the path to convert.
+ConvertOptions OptionsFor(const CommandLine& line, const std::string& file,
+                          std::string* path) {
+  ConvertOptions options;
+  options.dir = line.dir;
+  options.output = line.output;
+  options.name = line.name;
+  *path = file;
+  if (file == "-" && line.verb == CommandLine::kEncode) {
+    *path = "/dev/stdin";
+    if (options.name.empty()) options.name = "stdin";
+  }
+  return options;
+}
+
 // Without --force, two FILEs whose encodings would have one name: the run
 // is refused before anything is written. Returns true when it may go on.
-bool NamesApart(const CommandLine& line, const ConvertOptions& options) {
+bool NamesApart(const CommandLine& line) {
   if (line.force) return true;
   std::map<std::string, std::string> first;  // encoded path -> its FILE
   for (const std::string& file : line.files) {
-    std::string path = encoded_path(file.c_str(), options);
+    std::string source;
+    ConvertOptions options = OptionsFor(line, file, &source);
+    std::string path = encoded_path(source.c_str(), options);
     auto taken = first.emplace(path, file);
     if (taken.second) continue;
     std::fprintf(stderr,
@@ -78,18 +97,19 @@ int main(int argc, char** argv) {
   if (line.verb == CommandLine::kExtract) return Extract(argv);
   if (!OutputDirectoryOk(line.dir)) return 1;
 
-  ConvertOptions options;
-  options.dir = line.dir;
   bool encode = line.verb == CommandLine::kEncode;
-  if (encode && !NamesApart(line, options)) return 1;
-  Lines lines(line.quiet);
+  if (encode && !NamesApart(line)) return 1;
+  // The encoding itself on standard output leaves no room for lines there.
+  Lines lines(line.quiet || line.output == "-");
   PosixDisk disk;
   for (const std::string& file : line.files) {
     lines.set_file(file);
+    std::string source;
+    ConvertOptions options = OptionsFor(line, file, &source);
     Completion done;
     int result =
-        encode ? encode_command(file.c_str(), &done, lines, disk, options)
-               : decode_command(file.c_str(), &done, lines, disk, options);
+        encode ? encode_command(source.c_str(), &done, lines, disk, options)
+               : decode_command(source.c_str(), &done, lines, disk, options);
     if (result == 0) lines.Out(done.text);
   }
   return lines.status();

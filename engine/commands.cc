@@ -15,7 +15,9 @@ std::string encoded_name(const char* source) {
 }
 
 std::string encoded_path(const char* source, const ConvertOptions& options) {
-  std::string name = encoded_name(source);
+  if (!options.output.empty()) return options.output;
+  std::string name =
+      encoded_name(options.name.empty() ? source : options.name.c_str());
   return options.dir.empty() ? name : options.dir + "/" + name;
 }
 

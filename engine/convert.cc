@@ -53,7 +53,23 @@ int finish(Conversion& c) {
   return 0;
 }
 
+// The encoding onto standard output, which is written as it goes.
+int encode_to_standard_output(Conversion& c) {
+  File* file = c.disk.StandardOutput();
+  if (!file) return fail(c, kMsgNoOutput, errno);
+  c.fout = c.streams.Adopt(file, Stream::WRITE_TEXT);
+  if (!c.fout) return fail(c, kMsgNoOutput, 0);
+  encode_pass(c);
+  if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
+  Stream* out = c.fout;
+  c.fout = nullptr;
+  int error = 0;
+  if (c.streams.Close(out, &error) != 0) return fail(c, kMsgWriteFailed, error);
+  return finish(c);
+}
+
 int encode(Conversion& c, const char* fileOut) {
+  if (c.options.output == "-") return encode_to_standard_output(c);
   Output out(c.streams, c.disk);
   // Writing the input onto itself would lose it if the run ended early.
   if (!c.disk.SameFile(fileOut, c.fileName) &&

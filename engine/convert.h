@@ -20,6 +20,12 @@ struct ConvertOptions {
   // current directory. The input path is taken as given, and a section
   // without a name still replaces the input itself.
   std::string dir;
+  // ENCODE: the encoded file: "" for encoded_name() of the input (or of
+  // `name`) in `dir`; "-" for standard output; else this path, as given.
+  std::string output;
+  // ENCODE: the name that the header gives, and the encoded file's name
+  // is made from, instead of the input path's ("": the input path's).
+  std::string name;
 };
 
 // Converts the file `fileName` (a path as typed, of any length):
@@ -59,8 +65,9 @@ int decode_command(const char* source, Completion* done, Reporter& reporter,
                    Disk& disk,
                    const ConvertOptions& options = ConvertOptions());
 
-// The path that encode_command writes for `source`: encoded_name(source),
-// in options.dir when one is given.
+// The path that encode_command writes for `source`: options.output when
+// given, else encoded_name(source, or options.name when given), in
+// options.dir when one is given.
 std::string encoded_path(const char* source, const ConvertOptions& options);
 
 #endif  // TARVIK_ENGINE_CONVERT_H_

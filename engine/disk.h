@@ -85,6 +85,9 @@ class Disk {
   virtual bool Stat(const char* path, bool follow, FileInfo* info) = 0;
   // The permission bits of a new file: 0666 less the process's umask.
   virtual mode_t NewFileMode() = 0;
+  // A file that writes to the process's standard output (closing it leaves
+  // standard output open). Returns nullptr on failure.
+  virtual File* StandardOutput() = 0;
   // True when the process may write the existing file `path`.
   virtual bool Writable(const char* path) = 0;
 
@@ -106,6 +109,7 @@ class PosixDisk : public Disk {
   int Link(const char* from, const char* to) override;
   bool Stat(const char* path, bool follow, FileInfo* info) override;
   mode_t NewFileMode() override;
+  File* StandardOutput() override;
   bool Writable(const char* path) override;
 };
 

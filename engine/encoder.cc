@@ -52,7 +52,8 @@ void encode_pass(Conversion& c) {
   c.fout->Printf(
       "Content-Type: text/plain; charset=US-ASCII; name=%s\n"
       "Content-transfer-encoding: base64\n\n",
-      header_name(c.fileName).c_str());
+      header_name(c.options.name.empty() ? c.fileName : c.options.name.c_str())
+          .c_str());
 
   // Whole lines go straight into the output's buffer; the bytes of a group
   // that a block of the input splits wait in `group`.

@@ -163,6 +163,11 @@ File* PosixDisk::Open(const char* path, Access access) {
   return new PosixFile(fd);
 }
 
+File* PosixDisk::StandardOutput() {
+  int fd = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+  return fd < 0 ? nullptr : new PosixFile(fd);
+}
+
 File* PosixDisk::CreateTemp(const char* near, std::string* path) {
   const char* slash = std::strrchr(near, '/');
   std::string name = slash ? std::string(near, slash + 1 - near) : "";

@@ -141,8 +141,8 @@ class StreamTable {
   Stream* Adopt(File* file, Stream::Mode mode);
   // A stream could not be made for want of memory.
   bool out_of_memory() const { return out_of_memory_; }
-  // Closes `s` and forgets it. Returns the result of Stream::Close; `*os_error`,
-  // when given, receives the stream's os_error() as it closed.
+  // Closes `s` and forgets it. Returns the result of Stream::Close;
+  // `*os_error`, when given, receives the stream's os_error() as it closed.
   int Close(Stream* s, int* os_error = nullptr);
   // Closes every stream that is open. Returns 0, or -1 when any close failed.
   int CloseAll();

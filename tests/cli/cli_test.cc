@@ -29,8 +29,10 @@ std::string Drain(int fd) {
   return s;
 }
 
-// Runs tarvik-cli with `args` in the current directory.
-CliRun Cli(const std::vector<std::string>& args) {
+// Runs tarvik-cli with `args` in the current directory, `input` (at most a
+// pipe's capacity) on its standard input.
+CliRun Cli(const std::vector<std::string>& args,
+           const std::string& input = "") {
   std::vector<char*> argv;
   std::string prog = TARVIK_CLI;
   argv.push_back(&prog[0]);
@@ -38,11 +40,16 @@ CliRun Cli(const std::vector<std::string>& args) {
   for (std::string& a : copy) argv.push_back(&a[0]);
   argv.push_back(nullptr);
 
-  int out[2], err[2];
+  int in[2], out[2], err[2];
+  EXPECT_EQ(0, pipe(in));
   EXPECT_EQ(0, pipe(out));
   EXPECT_EQ(0, pipe(err));
+  EXPECT_EQ(static_cast<ssize_t>(input.size()),
+            write(in[1], input.data(), input.size()));
+  close(in[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
@@ -51,6 +58,7 @@ CliRun Cli(const std::vector<std::string>& args) {
   EXPECT_EQ(0, posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv.data(),
                            environ));
   posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
   close(out[1]);
   close(err[1]);
   CliRun r;
@@ -191,6 +199,30 @@ TEST_F(CliTest, OutputsGoIntoTheDirectoryOfMinusC) {
       r.err);
 }
 
+TEST_F(CliTest, StandardInputAndOutput) {
+  const std::string kHeader =
+      "Content-Type: text/plain; charset=US-ASCII; name=";
+  const std::string kBody =
+      "\r\nContent-transfer-encoding: base64\r\n\r\nSGVsbG8sIFdvcmxkIQ==\r\n";
+  CliRun r = Cli({"encode", "-"}, "Hello, World!");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("Encoded file is stdin.b64.\n", r.out);
+  EXPECT_EQ(kHeader + "stdin" + kBody, ReadFile("stdin.b64"));
+
+  // On standard output the encoding is all there is.
+  r = Cli({"encode", "--name", "greeting.txt", "-o", "-", "-"},
+          "Hello, World!");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(kHeader + "greeting.txt" + kBody, r.out);
+
+  WriteFile("hello.txt", "Hello, World!");
+  r = Cli({"encode", "-o", "mine.txt", "hello.txt"});
+  EXPECT_EQ("Encoded file is mine.txt.\n", r.out);
+  EXPECT_EQ(kHeader + "hello.txt" + kBody, ReadFile("mine.txt"));
+  EXPECT_EQ((std::vector<std::string>{"hello.txt", "mine.txt", "stdin.b64"}),
+            ListDir());
+}
+
 TEST_F(CliTest, TwoFilesOfOneEncodedNameAreRefusedWithoutForce) {
   ASSERT_EQ(0, mkdir("b", 0755));
   WriteFile("report_2023.pdf", "old");
@@ -247,6 +279,13 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       {{"--", "encode", "a"}, "2|a||0000"},
       {{"enc", "a"}, "error: unknown command 'enc'"},
       {{"decode"}, "error: decode: missing FILE"},
+      {{"encode", "-o", "x", "a", "b"},
+       "error: encode: option '-o' takes one FILE"},
+      {{"encode", "-o"}, "error: option '-o' needs a file"},
+      {{"decode", "-o", "x", "a"},
+       "error: decode: unknown option '-o' (an option of encode)"},
+      {{"encode", "-", "-"},
+       "error: encode: '-' (standard input) given more than once"},
   };
   for (const auto& c : cases) {
     CommandLine line;

@@ -94,6 +94,12 @@ File* FaultyDisk::Open(const char* path, Access access) {
                         open_files_);
 }
 
+File* FaultyDisk::StandardOutput() {
+  File* f = real_.StandardOutput();
+  if (!f) return nullptr;
+  return new FaultyFile(f, &write_budget, -1, fail_close, this, open_files_);
+}
+
 File* FaultyDisk::CreateTemp(const char* near, std::string* path) {
   if (on_open_write) on_open_write(near);
   File* f = real_.CreateTemp(near, path);

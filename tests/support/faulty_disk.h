@@ -46,6 +46,8 @@ class FaultyDisk : public Disk {
     return real_.Stat(path, follow, info);
   }
   mode_t NewFileMode() override { return real_.NewFileMode(); }
+  // Standard output, its writes within the same budget.
+  File* StandardOutput() override;
   bool Writable(const char* path) override { return real_.Writable(path); }
 
   // The files opened through this disk and not yet destroyed.

@@ -11,10 +11,10 @@
 #include "mail/skeleton.h"
 
 struct ParsedPart {
-  int message;           // from 1, in an mbox
-  std::string path;      // "1", "2.1", ...
-  std::string headers;   // the part's header lines as GMime gives them
-  int64_t start, end;    // its body's bounds in the mail; end -1: to the end
+  int message;          // from 1, in an mbox
+  std::string path;     // "1", "2.1", ...
+  std::string headers;  // the part's header lines as GMime gives them
+  int64_t start, end;   // its body's bounds in the mail; end -1: to the end
 
   bool operator==(const ParsedPart& o) const {
     return message == o.message && path == o.path && headers == o.headers &&
