@@ -32,12 +32,8 @@ class ExtractLines : public ExtractListener {
 int main(int argc, char** argv) {
   PrepareProcess();
   CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &line,
-                        &error))
-    return UsageError(error);
-  if (line.verb == CommandLine::kHelp || line.verb == CommandLine::kVersion)
-    return PrintHelpOrVersion(line.verb);
+  int status = ReadCommandLine(argc, argv, &line);
+  if (status >= 0) return status;
   if (line.verb != CommandLine::kExtract)
     return UsageError("tarvik-cli-extract runs the extract verb only");
   if (!OutputDirectoryOk(line.dir)) return 1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cli/usage.h"
 
@@ -55,7 +56,13 @@ bool OutputDirectoryOk(const std::string& dir) {
   return false;
 }
 
-int PrintHelpOrVersion(CommandLine::Verb verb) {
-  std::fputs(verb == CommandLine::kVersion ? kVersion : kUsage, stdout);
+int ReadCommandLine(int argc, char** argv, CommandLine* line) {
+  std::string error;
+  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line,
+                        &error))
+    return UsageError(error);
+  if (line->verb != CommandLine::kHelp && line->verb != CommandLine::kVersion)
+    return -1;
+  std::fputs(line->verb == CommandLine::kVersion ? kVersion : kUsage, stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

@@ -49,8 +49,10 @@ int UsageError(const std::string& error);
 // prints "tarvik-cli: DIR: Cannot write into this directory. (REASON)".
 bool OutputDirectoryOk(const std::string& dir);
 
-// For -h and -V: prints the help or the version on standard output.
-// Returns 0, or 1 when standard output could not be written.
-int PrintHelpOrVersion(CommandLine::Verb verb);
+// Parses the program's arguments into `*line`. Returns -1 when its verb is
+// to run; otherwise the exit status, after printing the usage error, or the
+// help or the version that was asked for (0, or 1 when standard output
+// could not be written).
+int ReadCommandLine(int argc, char** argv, CommandLine* line);
 
 #endif  // TARVIK_CLI_LINES_H_
