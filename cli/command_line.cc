@@ -39,6 +39,10 @@ const Option kOptions[] = {
      "a file"},
     {"name", 0, nullptr, &CommandLine::name, CommandLine::kEncode, "a name"},
     {"force", 0, &CommandLine::force, nullptr, CommandLine::kEncode, nullptr},
+    {"raw", 0, &CommandLine::raw, nullptr, CommandLine::kEncode, nullptr},
+    {"wrap", 'w', nullptr, &CommandLine::wrap, CommandLine::kEncode,
+     "a number of columns"},
+    {"crlf", 0, &CommandLine::crlf, nullptr, CommandLine::kEncode, nullptr},
     {"list", 0, &CommandLine::list, nullptr, CommandLine::kExtract, nullptr},
     {"overwrite", 0, &CommandLine::overwrite, nullptr, CommandLine::kExtract,
      nullptr},
@@ -163,6 +167,20 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   }
   if (line->files.empty()) {
     *error = verb + ": missing FILE";
+    return false;
+  }
+  if (!line->wrap.empty()) {
+    size_t end = line->wrap.find_first_not_of("0123456789");
+    if (end != std::string::npos || line->wrap.size() > 6) {
+      *error =
+          "option '-w' needs a number of columns, not '" + line->wrap + "'";
+      return false;
+    }
+    line->width = std::stoi(line->wrap);
+  }
+  if ((!line->wrap.empty() || line->crlf) && !line->raw) {
+    *error = verb + ": option '" + std::string(line->crlf ? "--crlf" : "-w") +
+             "' needs --raw";
     return false;
   }
   if (!line->output.empty() && line->files.size() > 1) {

@@ -16,7 +16,11 @@ struct CommandLine {
   bool quiet = false;              // -q: no completion lines
   std::string output;              // encode -o FILE ("-": standard output)
   std::string name;                // encode --name NAME, for the header
+  std::string wrap;                // -w COLS as given
   bool force = false;              // encode --force
+  bool raw = false;                // encode --raw: no header
+  int width = 76;                  // encode --raw -w COLS
+  bool crlf = false;               // encode --raw --crlf
   bool list = false;               // extract --list
   bool overwrite = false;          // extract --overwrite
 };

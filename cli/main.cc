@@ -54,6 +54,9 @@ ConvertOptions OptionsFor(const CommandLine& line, const std::string& file,
   options.dir = line.dir;
   options.output = line.output;
   options.name = line.name;
+  options.raw = line.raw;
+  options.width = line.width;
+  options.crlf = line.crlf;
   *path = file;
   if (file == "-" && line.verb == CommandLine::kEncode) {
     *path = "/dev/stdin";

@@ -57,9 +57,10 @@ int finish(Conversion& c) {
 int encode_to_standard_output(Conversion& c) {
   File* file = c.disk.StandardOutput();
   if (!file) return fail(c, kMsgNoOutput, errno);
-  c.fout = c.streams.Adopt(file, Stream::WRITE_TEXT);
+  c.fout = c.streams.Adopt(
+      file, c.options.raw ? Stream::WRITE_BINARY : Stream::WRITE_TEXT);
   if (!c.fout) return fail(c, kMsgNoOutput, 0);
-  encode_pass(c);
+  c.options.raw ? encode_raw_pass(c) : encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
   Stream* out = c.fout;
   c.fout = nullptr;
@@ -73,10 +74,11 @@ int encode(Conversion& c, const char* fileOut) {
   Output out(c.streams, c.disk);
   // Writing the input onto itself would lose it if the run ended early.
   if (!c.disk.SameFile(fileOut, c.fileName) &&
-      out.OpenFor(fileOut, Stream::WRITE_TEXT))
+      out.OpenFor(fileOut,
+                  c.options.raw ? Stream::WRITE_BINARY : Stream::WRITE_TEXT))
     c.fout = out.stream();
   if (!c.fout) return fail(c, kMsgNoOutput, out.os_error());
-  encode_pass(c);
+  c.options.raw ? encode_raw_pass(c) : encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
   c.fout = nullptr;
   if (out.Finish() != 0 || out.Land(fileOut) != 0)

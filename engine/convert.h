@@ -26,6 +26,12 @@ struct ConvertOptions {
   // ENCODE: the name that the header gives, and the encoded file's name
   // is made from, instead of the input path's ("": the input path's).
   std::string name;
+  // ENCODE: the Base64 alone, without the header: `width` symbols to a line
+  // (0: all on one line, which then has no line end), each line ended by
+  // LF, or by CR LF with `crlf`. False: the classic format.
+  bool raw = false;
+  int width = 76;
+  bool crlf = false;
 };
 
 // Converts the file `fileName` (a path as typed, of any length):

@@ -1,6 +1,8 @@
-// The Base64 encoder: the header lines and the body, 60 symbols to a line.
+// The Base64 encoder: the header lines and the body, 60 symbols to a line;
+// and the body alone in lines of any width.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/alphabet.h"
 #include "engine/conversion.h"
@@ -98,4 +100,123 @@ void encode_pass(Conversion& c) {
     append(c, '=');
   }
   if (c.index != 0) end_line(c);
+}
+
+namespace {
+
+// The symbols of the last one or two bytes of an input, with padding.
+size_t encode_tail(const unsigned char* g, size_t n, char* out) {
+  if (n == 0) return 0;
+  unsigned b1 = n > 1 ? g[1] : 0;
+  out[0] = kAlphabet[g[0] >> 2];
+  out[1] = kAlphabet[((g[0] & 3) << 4) | (b1 >> 4)];
+  out[2] = n > 1 ? kAlphabet[(b1 & 15) << 2] : '=';
+  out[3] = '=';
+  return 4;
+}
+
+// Symbols into lines of a width: each run of symbols handed to Put is
+// copied into the output's buffer with the line ends inserted.
+class Wrapper {
+ public:
+  Wrapper(Stream* out, size_t width, bool crlf)
+      : out_(out),
+        width_(width),
+        eol_(crlf ? "\r\n" : "\n"),
+        eol_length_(crlf ? 2 : 1) {}
+
+  // False once the output has failed.
+  bool Put(const char* s, size_t n) {
+    size_t room = n + (width_ ? (n / width_ + 1) * eol_length_ : 0);
+    char* o = reinterpret_cast<char*>(out_->Reserve(room));
+    if (!o) return false;
+    char* start = o;
+    if (width_ == 0) {
+      std::memcpy(o, s, n);
+      o += n;
+    }
+    while (width_ != 0 && n > 0) {
+      size_t take = std::min(n, width_ - column_);
+      std::memcpy(o, s, take);
+      o += take;
+      s += take;
+      n -= take;
+      column_ += take;
+      if (column_ == width_) {
+        std::memcpy(o, eol_, eol_length_);
+        o += eol_length_;
+        column_ = 0;
+      }
+    }
+    out_->Commit(o - start);
+    return true;
+  }
+  // Ends the last line, unless it is empty or the only one of width 0.
+  void End() {
+    if (column_ > 0) out_->Write(eol_, eol_length_);
+  }
+
+ private:
+  Stream* out_;
+  size_t width_;
+  const char* eol_;
+  size_t eol_length_;
+  size_t column_ = 0;  // symbols on the line so far
+};
+
+}  // namespace
+
+void encode_raw_pass(Conversion& c) {
+  // Lines of 45 bytes go through encode_lines, 60 symbols and a CR LF
+  // each, a batch at a time; their symbols are then wrapped to the width.
+  const size_t kBatch = 512;
+  std::vector<char> lines(kBatch * kLineText);
+  Wrapper wrap(c.fout, static_cast<size_t>(std::max(0, c.options.width)),
+               c.options.crlf);
+  unsigned char carry[kLineBytes];  // a line's bytes that a block splits
+  size_t carried = 0;
+  auto put_lines = [&](const unsigned char* p, size_t n) {
+    encode_lines(p, n, lines.data());
+    for (size_t i = 0; i < n; ++i)
+      if (!wrap.Put(lines.data() + i * kLineText, kLineSymbols)) return false;
+    return true;
+  };
+  for (;;) {
+    size_t n;
+    const unsigned char* p = c.fout->Error() ? nullptr : c.fin->Peek(&n);
+    if (!p) break;
+    c.fin->Skip(n);
+    const unsigned char* end = p + n;
+    if (carried > 0) {
+      size_t take = std::min(kLineBytes - carried, n);
+      std::memcpy(carry + carried, p, take);
+      carried += take;
+      p += take;
+      if (carried < kLineBytes) continue;
+      carried = 0;
+      if (!put_lines(carry, 1)) break;
+    }
+    bool ok = true;
+    while (ok && static_cast<size_t>(end - p) >= kLineBytes) {
+      size_t k = std::min(static_cast<size_t>(end - p) / kLineBytes, kBatch);
+      ok = put_lines(p, k);
+      p += k * kLineBytes;
+    }
+    if (!ok) break;
+    carried = end - p;
+    std::memcpy(carry, p, carried);
+  }
+  if (c.fin->Error() || c.fout->Error()) return;
+  // The last bytes, fewer than a line: whole groups, then the rest.
+  char symbols[kLineSymbols + 4];
+  size_t made = 0, i = 0;
+  for (; i + 3 <= carried; i += 3) {
+    const unsigned char* g = carry + i;
+    symbols[made++] = kAlphabet[g[0] >> 2];
+    symbols[made++] = kAlphabet[((g[0] & 3) << 4) | (g[1] >> 4)];
+    symbols[made++] = kAlphabet[((g[1] & 15) << 2) | (g[2] >> 6)];
+    symbols[made++] = kAlphabet[g[2] & 63];
+  }
+  made += encode_tail(carry + i, carried - i, symbols + made);
+  if (wrap.Put(symbols, made)) wrap.End();
 }

@@ -138,6 +138,39 @@ def as_user(args):
     return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *args]
 
 
+class RawBase64(InTempDir):
+    def test_raw_is_what_base64_writes(self):
+        # Sizes around a line of the engine (45 bytes) and a read block.
+        sizes = [0, 1, 2, 3, 44, 45, 46, 57, 65535, 65536, 65537, 200003]
+        for width in (76, 0, 1, 4, 60, 64, 77, 1000):
+            for size in sizes:
+                for crlf in (False, True):
+                    with self.subTest(width=width, size=size, crlf=crlf):
+                        data = self.random_bytes(size)
+                        self.write("in.bin", data)
+                        want = subprocess.run(["base64", "-w", str(width), "in.bin"],
+                                              capture_output=True, check=True).stdout
+                        if crlf:
+                            want = want.replace(b"\n", b"\r\n")
+                        args = ["encode", "--raw", "-w", str(width)]
+                        args += ["--crlf"] if crlf else []
+                        r = subprocess.run([CLI, *args, "-o", "-", "in.bin"],
+                                           capture_output=True)
+                        self.assertEqual((r.returncode, r.stderr), (0, b""))
+                        self.assertEqual(r.stdout, want)
+
+    def test_raw_into_a_file_and_back(self):
+        data = self.random_bytes(10000)
+        self.write("data.bin", data)
+        r = tarvik("encode", "--raw", "data.bin")
+        self.assertEqual((r.returncode, r.stdout), (0, "Encoded file is data.b64.\n"))
+        self.assertEqual(self.read("data.b64"), base64.encodebytes(data))
+        os.unlink("data.bin")
+        r = tarvik("extract", "data.b64")  # bare Base64, named after the file
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.read("data"), data)
+
+
 class FaultInjection(InTempDir):
     """Faults of the real file system calls, injected with strace, and
     permissions that refuse what the conversion needs."""
