@@ -43,6 +43,7 @@ const Option kOptions[] = {
     {"wrap", 'w', nullptr, &CommandLine::wrap, CommandLine::kEncode,
      "a number of columns"},
     {"crlf", 0, &CommandLine::crlf, nullptr, CommandLine::kEncode, nullptr},
+    {"mail", 0, &CommandLine::mail, nullptr, CommandLine::kEncode, nullptr},
     {"list", 0, &CommandLine::list, nullptr, CommandLine::kExtract, nullptr},
     {"overwrite", 0, &CommandLine::overwrite, nullptr, CommandLine::kExtract,
      nullptr},
@@ -177,6 +178,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
       return false;
     }
     line->width = std::stoi(line->wrap);
+  }
+  if (line->mail && line->raw) {
+    *error = verb + ": options '--mail' and '--raw' exclude each other";
+    return false;
   }
   if ((!line->wrap.empty() || line->crlf) && !line->raw) {
     *error = verb + ": option '" + std::string(line->crlf ? "--crlf" : "-w") +

@@ -21,6 +21,7 @@ struct CommandLine {
   bool raw = false;                // encode --raw: no header
   int width = 76;                  // encode --raw -w COLS
   bool crlf = false;               // encode --raw --crlf
+  bool mail = false;               // encode --mail: a MIME message
   bool list = false;               // extract --list
   bool overwrite = false;          // extract --overwrite
 };

@@ -132,9 +132,9 @@ struct Conversion {
 // has failed, which it leaves in c.fout's.
 void encode_pass(Conversion& c);
 
-// ENCODE with options.raw: every byte of `c.fin` as Base64 lines of
-// options.width symbols, without a header, to `c.fout` (mode "wb"). Stops
-// like encode_pass.
+// ENCODE with options.raw: options.header's text, when there is one, then
+// every byte of `c.fin` as Base64 lines of options.width symbols, to
+// `c.fout` (mode "wb"). Stops like encode_pass.
 void encode_raw_pass(Conversion& c);
 
 // One DECODE pass over `c.fin`, from where the pass before stopped. Returns

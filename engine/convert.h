@@ -13,6 +13,21 @@
 
 enum Direction { ENCODE = 0, DECODE = 1 };
 
+// The text that a raw encoding starts with, such as a mail message's
+// header, which the caller makes from the file's name and first bytes.
+class EncodingHeader {
+ public:
+  virtual ~EncodingHeader() {}
+  // The extension of the encoded file's name, ".eml".
+  virtual const char* Extension() const = 0;
+  // The text before the Base64 of the file `name` (its whole last path
+  // element), whose first `n` bytes are `head` (n == 0 for an empty
+  // file; fewer than the file holds when it is longer): every line with
+  // its line end, the blank line that ends a header included.
+  virtual std::string Text(const std::string& name, const unsigned char* head,
+                           size_t n) const = 0;
+};
+
 // Where a conversion puts its outputs; the defaults are the window's.
 struct ConvertOptions {
   // The directory of the outputs: the encoded file, the files that the
@@ -28,10 +43,15 @@ struct ConvertOptions {
   std::string name;
   // ENCODE: the Base64 alone, without the header: `width` symbols to a line
   // (0: all on one line, which then has no line end), each line ended by
-  // LF, or by CR LF with `crlf`. False: the classic format.
+  // LF, or by CR LF with `crlf`. False: the classic format. The encoded
+  // file's name is then the input's whole name (or `name`) followed by
+  // ".b64", or by header->Extension().
   bool raw = false;
   int width = 76;
   bool crlf = false;
+  // ENCODE with `raw`: what goes before the Base64 (nullptr: nothing). Not
+  // owned; it outlives the call.
+  const EncodingHeader* header = nullptr;
 };
 
 // Converts the file `fileName` (a path as typed, of any length):
@@ -72,8 +92,9 @@ int decode_command(const char* source, Completion* done, Reporter& reporter,
                    const ConvertOptions& options = ConvertOptions());
 
 // The path that encode_command writes for `source`: options.output when
-// given, else encoded_name(source, or options.name when given), in
-// options.dir when one is given.
+// given, else encoded_name(source, or options.name when given), or with
+// options.raw the last element of that name followed by ".b64" or the
+// header's extension; in options.dir when one is given.
 std::string encoded_path(const char* source, const ConvertOptions& options);
 
 #endif  // TARVIK_ENGINE_CONVERT_H_

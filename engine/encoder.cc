@@ -175,6 +175,15 @@ void encode_raw_pass(Conversion& c) {
                c.options.crlf);
   unsigned char carry[kLineBytes];  // a line's bytes that a block splits
   size_t carried = 0;
+  if (const EncodingHeader* header = c.options.header) {
+    size_t n = 0;
+    const unsigned char* head = c.fin->Peek(&n);
+    if (!head) n = 0;
+    std::string name = whole_name(c.options.name.empty() ? c.fileName
+                                                         : c.options.name);
+    std::string text = header->Text(name, head, n);
+    c.fout->Write(text.data(), text.size());
+  }
   auto put_lines = [&](const unsigned char* p, size_t n) {
     encode_lines(p, n, lines.data());
     for (size_t i = 0; i < n; ++i)

@@ -36,3 +36,12 @@ std::string header_name(const char* fileName) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '_';
   return name;
 }
+
+std::string whole_name(const std::string& path) {
+  size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return "file";
+  size_t slash = path.rfind('/', end);
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = path.substr(start, end + 1 - start);
+  return name == "." || name == ".." ? "file" : name;
+}

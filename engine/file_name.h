@@ -23,4 +23,9 @@ PathName split_path_name(const std::string& path, bool drive_is_letter);
 // made "_". The whole path counts, however long.
 std::string header_name(const char* fileName);
 
+// The last element of the path `path` as Linux reads it (after its last
+// "/", trailing ones dropped), whole: the name that a raw or mail encoding
+// gives. "file" when there is none ("", "/", ".", "..").
+std::string whole_name(const std::string& path);
+
 #endif  // TARVIK_ENGINE_FILE_NAME_H_

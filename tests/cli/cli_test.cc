@@ -258,7 +258,7 @@ TEST_F(CliTest, PathsLongerThanTheWindowsField) {
 TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
   struct {
     std::vector<std::string> args;
-    std::string parsed;  // verb|files|dir|q f l o, or "error: ..."
+    std::string parsed;  // verb|files|dir|q f l o[|format], or "error: ..."
   } cases[] = {
       {{"encode", "a", "b"}, "2|a,b||0000"},
       {{"-q", "encode", "a", "-C", "d", "b"}, "2|a,b|d|1000"},
@@ -286,6 +286,21 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
        "error: decode: unknown option '-o' (an option of encode)"},
       {{"encode", "-", "-"},
        "error: encode: '-' (standard input) given more than once"},
+      {{"encode", "--raw", "a"}, "2|a||0000|raw 76"},
+      {{"encode", "--raw", "-w", "0", "--crlf", "a"}, "2|a||0000|raw 0 crlf"},
+      {{"encode", "--wrap=000120", "--raw", "a"}, "2|a||0000|raw 120"},
+      {{"encode", "-w76", "a"}, "error: encode: option '-w' needs --raw"},
+      {{"encode", "--mail", "--crlf", "a"},
+       "error: encode: option '--crlf' needs --raw"},
+      {{"encode", "--raw", "-w", "-1", "a"},
+       "error: option '-w' needs a number of columns, not '-1'"},
+      {{"encode", "--raw", "-w", "1234567", "a"},
+       "error: option '-w' needs a number of columns, not '1234567'"},
+      {{"encode", "--mail", "a"}, "2|a||0000|mail"},
+      {{"encode", "--mail", "--raw", "a"},
+       "error: encode: options '--mail' and '--raw' exclude each other"},
+      {{"extract", "--mail", "a"},
+       "error: extract: unknown option '--mail' (an option of encode)"},
   };
   for (const auto& c : cases) {
     CommandLine line;
@@ -297,6 +312,10 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       parsed += "|" + line.dir + "|" + std::to_string(line.quiet) +
                 std::to_string(line.force) + std::to_string(line.list) +
                 std::to_string(line.overwrite);
+      if (line.raw)
+        parsed += "|raw " + std::to_string(line.width) +
+                  (line.crlf ? " crlf" : "");
+      if (line.mail) parsed += "|mail";
     } else {
       parsed = "error: " + error;
     }

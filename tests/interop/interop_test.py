@@ -163,12 +163,109 @@ class RawBase64(InTempDir):
         data = self.random_bytes(10000)
         self.write("data.bin", data)
         r = tarvik("encode", "--raw", "data.bin")
-        self.assertEqual((r.returncode, r.stdout), (0, "Encoded file is data.b64.\n"))
-        self.assertEqual(self.read("data.b64"), base64.encodebytes(data))
+        self.assertEqual((r.returncode, r.stdout), (0, "Encoded file is data.bin.b64.\n"))
+        self.assertEqual(self.read("data.bin.b64"), base64.encodebytes(data))
         os.unlink("data.bin")
-        r = tarvik("extract", "data.b64")  # bare Base64, named after the file
+        r = tarvik("extract", "data.bin.b64")  # bare Base64, named after the file
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(self.read("data"), data)
+        self.assertEqual(self.read("data.bin"), data)
+
+
+class MailMessages(InTempDir):
+    """encode --mail read back by Python's email package, munpack, ripmime
+    and extract."""
+    PNG = b"\x89PNG\r\n\x1a\n" + bytes(24)
+
+    def encode_mail(self, name, data):
+        self.write(name, data)
+        r = tarvik("encode", "--mail", name)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        self.assertEqual(r.stdout, "Encoded file is %s.eml.\n" % name)
+        return name + ".eml"
+
+    def parse(self, path):
+        with open(path, "rb") as f:
+            return email.message_from_binary_file(f, policy=email.policy.default)
+
+    def test_python_reads_the_bytes_the_name_and_the_type(self):
+        cases = [  # name, data, content type
+            ("report 2023.pdf", b"%PDF-1.4\n" + self.random_bytes(3000), "application/pdf"),
+            ("picture", self.PNG, "image/png"),
+            ("notes.txt", b"one\ntwo\r\nthree", "text/plain"),
+            ("data.bin", self.random_bytes(100000), "application/octet-stream"),
+            ("empty.bin", b"", "application/octet-stream"),
+            ("R\u00e9sum\u00e9 \u2014 \u00fcber.bin", self.random_bytes(77), "application/octet-stream"),
+            ("a \"quoted\" back\\slash; semi=colon.bin", b"x", "text/plain"),
+            ("x" * 200 + ".bin", bytes(range(256)), "application/octet-stream"),
+        ]
+        for name, data, ctype in cases:
+            with self.subTest(name=name):
+                text = self.read(self.encode_mail(name, data))
+                head, _, body = text.partition(b"\r\n\r\n")
+                self.assertTrue(head.startswith(b"MIME-Version: 1.0\r\n"))
+                self.assertNotIn(b"\n", head.replace(b"\r\n", b""))
+                lines = body.split(b"\r\n")
+                self.assertEqual(lines[-1], b"")  # every line ends with CR LF
+                self.assertTrue(all(len(l) == 76 for l in lines[:-2]))
+                msg = self.parse(name + ".eml")
+                self.assertEqual(msg.get_content_type(), ctype)
+                self.assertEqual(msg.get_content_disposition(), "attachment")
+                self.assertEqual(msg.get_filename(), name)
+                self.assertEqual(msg.get_param("name"), name)
+                self.assertEqual(msg.get_payload(decode=True), data)
+                self.assertEqual(msg.defects, [])
+
+    def test_munpack_ripmime_and_extract_give_the_file_back(self):
+        # munpack makes an X of a space, a rule of its own.
+        cases = [("photo.png", "mre"), ("archive.tar.gz", "mre"),
+                 ("my report.pdf", "re"),
+                 ("\u00c5ngstr\u00f6m \u65e5\u672c.dat", "re")]  # RFC 2231
+        for name, readers in cases:
+            data = self.random_bytes(200000)
+            with self.subTest(name=name):
+                mail = os.path.abspath(self.encode_mail(name, data))
+                tools = {"m": ["munpack", "-f", "-q", "-C", "m", mail],
+                         "r": ["ripmime", "-i", mail, "-d", "r"],
+                         "e": [CLI, "extract", "-C", "e", mail]}
+                for reader in readers:
+                    os.mkdir(reader)
+                    subprocess.run(tools[reader], check=True, capture_output=True)
+                    self.assertEqual(os.listdir(reader), [name])
+                    self.assertEqual(self.read(os.path.join(reader, name)), data)
+                    shutil.rmtree(reader)
+
+    def test_names_that_would_break_a_header_line(self):
+        # A line break in a name would end the parameter's header line.
+        name = "two\nlines\r\tand a tab.txt"
+        self.write(name, b"text")
+        r = subprocess.run([CLI, "encode", "--mail", name], capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        msg = self.parse(name + ".eml")
+        self.assertEqual(msg.get_filename(), "two_lines__and a tab.txt")
+        self.assertEqual(msg.get_payload(decode=True), b"text")
+        self.assertEqual(msg.defects, [])
+
+    def test_standard_input_and_output(self):
+        r = subprocess.run([CLI, "encode", "--mail", "--name", "from pipe.png", "-o", "-", "-"],
+                           input=self.PNG, capture_output=True)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        msg = email.message_from_bytes(r.stdout, policy=email.policy.default)
+        self.assertEqual((msg.get_filename(), msg.get_content_type()),
+                         ("from pipe.png", "image/png"))
+        self.assertEqual(msg.get_payload(decode=True), self.PNG)
+        r = subprocess.run([CLI, "encode", "--mail", "-"], input=b"plain words\n",
+                           capture_output=True, text=False)
+        self.assertEqual(r.stdout, b"Encoded file is stdin.eml.\n")
+        self.assertEqual(self.parse("stdin.eml").get_filename(), "stdin")
+
+    def test_failures_name_the_file(self):
+        os.mkdir("a-dir")
+        r = tarvik("encode", "--mail", "nosuch.pdf", "a-dir")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr,
+                         "tarvik-cli: nosuch.pdf: File not found. (No such file or directory)\n"
+                         "tarvik-cli: a-dir: File not found. (Is a directory)\n")
+        self.assertEqual(sorted(os.listdir(".")), ["a-dir"])
 
 
 class FaultInjection(InTempDir):

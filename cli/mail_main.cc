@@ -1,14 +1,16 @@
-// tarvik-cli-extract: the extract verb of tarvik-cli, which runs it with
-// its own arguments ("tarvik-cli extract [-C DIR] [--list] [--overwrite]
-// FILE..."): a program of its own so that only it loads the mail libraries.
+// tarvik-cli-mail: the verbs of tarvik-cli for today's mail, extract and
+// encode --mail, which tarvik-cli runs with its own arguments: a program of
+// its own so that only it loads the mail libraries.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/convert_files.h"
 #include "cli/lines.h"
 #include "engine/process.h"
 #include "mail/extract.h"
+#include "mail/mail_header.h"
 
 namespace {
 
@@ -34,8 +36,17 @@ int main(int argc, char** argv) {
   CommandLine line;
   int status = ReadCommandLine(argc, argv, &line);
   if (status >= 0) return status;
+  if (line.verb == CommandLine::kEncode && line.mail) {
+    MailHeader header;
+    ConvertOptions format;
+    format.raw = true;
+    format.width = kMailLineSymbols;
+    format.crlf = true;
+    format.header = &header;
+    return ConvertFiles(line, format);
+  }
   if (line.verb != CommandLine::kExtract)
-    return UsageError("tarvik-cli-extract runs the extract verb only");
+    return UsageError("tarvik-cli-mail runs extract and encode --mail only");
   if (!OutputDirectoryOk(line.dir)) return 1;
 
   ExtractOptions options;

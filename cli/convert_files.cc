@@ -1,0 +1,79 @@
+// ConvertFiles: the command line's options as the engine's, and one
+// conversion per FILE.
+#include "cli/convert_files.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "cli/lines.h"
+#include "engine/disk.h"
+
+namespace {
+
+// The engine's options for one FILE: the input "-", standard input, is
+// encoded under the name "stdin" unless --name gives one. `*path`
+// receives the path to convert.
+ConvertOptions OptionsFor(const CommandLine& line, const std::string& file,
+                          const ConvertOptions& format, std::string* path) {
+  ConvertOptions options = format;
+  options.dir = line.dir;
+  options.output = line.output;
+  options.name = line.name;
+  *path = file;
+  if (file == "-" && line.verb == CommandLine::kEncode) {
+    *path = "/dev/stdin";
+    if (options.name.empty()) options.name = "stdin";
+  }
+  return options;
+}
+
+// Without --force, two FILEs whose encodings would have one name: the run
+// is refused before anything is written. Returns true when it may go on.
+bool NamesApart(const CommandLine& line, const ConvertOptions& format) {
+  if (line.force) return true;
+  std::map<std::string, std::string> first;  // encoded path -> its FILE
+  for (const std::string& file : line.files) {
+    std::string source;
+    ConvertOptions options = OptionsFor(line, file, format, &source);
+    std::string path = encoded_path(source.c_str(), options);
+    auto taken = first.emplace(path, file);
+    if (taken.second) continue;
+    std::fprintf(stderr,
+                 "tarvik-cli: %s: its encoding %s would replace that of %s "
+                 "(--force lets it); nothing was written.\n",
+                 file.c_str(), path.c_str(), taken.first->second.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ConvertOptions FormatOf(const CommandLine& line) {
+  ConvertOptions format;
+  format.raw = line.raw;
+  format.width = line.width;
+  format.crlf = line.crlf;
+  return format;
+}
+
+int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
+  if (!OutputDirectoryOk(line.dir)) return 1;
+  bool encode = line.verb == CommandLine::kEncode;
+  if (encode && !NamesApart(line, format)) return 1;
+  // The encoding itself on standard output leaves no room for lines there.
+  Lines lines(line.quiet || line.output == "-");
+  PosixDisk disk;
+  for (const std::string& file : line.files) {
+    lines.set_file(file);
+    std::string source;
+    ConvertOptions options = OptionsFor(line, file, format, &source);
+    Completion done;
+    int result =
+        encode ? encode_command(source.c_str(), &done, lines, disk, options)
+               : decode_command(source.c_str(), &done, lines, disk, options);
+    if (result == 0) lines.Out(done.text);
+  }
+  return lines.status();
+}

@@ -1,0 +1,88 @@
+// The MIME header of a file sent as a mail's attachment, written by GMime.
+#include "mail/mail_header.h"
+
+#include <gio/gio.h>
+#include <gmime/gmime.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+template <typename T>
+struct Unref {
+  void operator()(T* p) const { g_object_unref(p); }
+};
+template <typename T>
+using Ref = std::unique_ptr<T, Unref<T>>;
+
+struct FreeText {
+  void operator()(char* p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, FreeText>;
+
+// The name as a header parameter carries it: valid UTF-8, without the
+// control characters that would end or split its header line.
+std::string parameter_name(const std::string& name) {
+  GText valid(g_utf8_make_valid(name.data(), name.size()));
+  std::string out(valid.get());
+  for (char& ch : out)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '_';
+  return out;
+}
+
+}  // namespace
+
+MailHeader::MailHeader() {
+  static const bool done = (g_mime_init(), true);
+  (void)done;
+}
+
+std::string guess_mime_type(const std::string& name, const unsigned char* head,
+                            size_t n) {
+  gboolean uncertain = FALSE;
+  GText type(g_content_type_guess(name.c_str(), n ? head : nullptr, n,
+                                    &uncertain));
+  GText mime(type ? g_content_type_get_mime_type(type.get()) : nullptr);
+  // The database's own names for what it cannot tell mean nothing to a
+  // mail program.
+  if (!mime || std::strchr(mime.get(), '/') == nullptr ||
+      std::strcmp(mime.get(), "application/x-zerosize") == 0)
+    return "application/octet-stream";
+  return mime.get();
+}
+
+std::string MailHeader::Text(const std::string& name, const unsigned char* head,
+                             size_t n) const {
+  std::string type = guess_mime_type(name, head, n);
+  size_t slash = type.find('/');
+  std::string value = parameter_name(name);
+  // GMime would label a name of Latin letters ISO-8859-15; UTF-8 is what
+  // every reader of RFC 2231 knows.
+  Ref<GMimeContentType> content_type(g_mime_content_type_new(
+      type.substr(0, slash).c_str(), type.substr(slash + 1).c_str()));
+  g_mime_content_type_set_parameter(content_type.get(), "name", value.c_str());
+  Ref<GMimeContentDisposition> disposition(
+      g_mime_content_disposition_new());
+  g_mime_content_disposition_set_disposition(disposition.get(),
+                                             GMIME_DISPOSITION_ATTACHMENT);
+  g_mime_content_disposition_set_parameter(disposition.get(), "filename",
+                                           value.c_str());
+  for (GMimeParamList* list :
+       {g_mime_content_type_get_parameters(content_type.get()),
+        g_mime_content_disposition_get_parameters(disposition.get())})
+    g_mime_param_set_charset(g_mime_param_list_get_parameter_at(list, 0),
+                             "UTF-8");
+  Ref<GMimePart> part(g_mime_part_new());
+  g_mime_object_set_content_type(GMIME_OBJECT(part.get()), content_type.get());
+  g_mime_object_set_content_disposition(GMIME_OBJECT(part.get()),
+                                        disposition.get());
+  g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
+  GMimeObject* object = GMIME_OBJECT(part.get());
+  g_mime_object_prepend_header(object, "MIME-Version", "1.0", nullptr);
+  GMimeFormatOptions* format = g_mime_format_options_new();
+  g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+  GText headers(g_mime_object_get_headers(object, format));
+  g_mime_format_options_free(format);
+  return std::string(headers.get()) + "\r\n";
+}
