@@ -63,7 +63,7 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
   bool encode = line.verb == CommandLine::kEncode;
   if (encode && !NamesApart(line, format)) return 1;
   // The encoding itself on standard output leaves no room for lines there.
-  Lines lines(line.quiet || line.output == "-");
+  Lines lines(line.quiet || line.output == "-", ShowsProgress(line));
   PosixDisk disk;
   for (const std::string& file : line.files) {
     lines.set_file(file);
@@ -73,6 +73,7 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
     int result =
         encode ? encode_command(source.c_str(), &done, lines, disk, options)
                : decode_command(source.c_str(), &done, lines, disk, options);
+    lines.FileDone();
     if (result == 0) lines.Out(done.text);
   }
   return lines.status();

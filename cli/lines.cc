@@ -1,16 +1,93 @@
 // Lines: tarvik-cli's reports and announcements, one line each.
 #include "cli/lines.h"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "cli/usage.h"
 
+namespace {
+
+double Now() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int TerminalColumns() {
+  struct winsize size;
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+std::string ProgressLine(const std::string& file, long long done,
+                         long long total, double seconds, int columns) {
+  // Megabytes with a decimal below ten, where whole ones say too little.
+  auto mb = [](double bytes) {
+    char s[32];
+    double m = bytes / 1e6;
+    std::snprintf(s, sizeof s, m < 10 ? "%.1f" : "%.0f", m);
+    return std::string(s);
+  };
+  std::string figures = mb(done);
+  if (total > 0)
+    figures += " of " + mb(total) + " MB (" +
+               std::to_string(done * 100 / total) + "%)";
+  else
+    figures += " MB";
+  figures += ", " + mb(seconds > 0 ? done / seconds : 0) + " MB/s";
+  std::string line = "tarvik-cli: " + file + ": " + figures;
+  size_t max = columns > 1 ? columns - 1 : 0;
+  if (line.size() > max) {
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+    line.resize(n);
+  }
+  return line;
+}
+
+bool ShowsProgress(const CommandLine& line) {
+  return !line.quiet && isatty(STDERR_FILENO);
+}
+
+void Lines::set_file(const std::string& file) {
+  EraseProgress();
+  file_ = file;
+  started_ = Now();
+  drawn_ = 0;
+}
+
+void Lines::Progress(long long done, long long total) {
+  if (!progress_) return;
+  double now = Now();
+  if (now - started_ < 1 || now - drawn_ < 0.25) return;
+  drawn_ = now;
+  std::string line = ProgressLine(file_, done, total, now - started_,
+                                  TerminalColumns());
+  // The line is drawn over the last one: to its start, then cleared to
+  // the end.
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
+  shown_ = true;
+}
+
+void Lines::EraseProgress() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  shown_ = false;
+}
+
 void Lines::Report(Kind kind, const char* text, const char*, bool, int error) {
+  EraseProgress();
   std::string line = "tarvik-cli: " + file_ + ": ";
   if (kind == kWarning) line += "warning: ";
   line += text;
@@ -28,6 +105,7 @@ void Lines::Out(const std::string& line) {
 
 void Lines::List(const std::string& line) {
   if (stdout_failed_) return;
+  EraseProgress();
   if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) {
     int error = errno;
     stdout_failed_ = true;

@@ -11,11 +11,16 @@
 
 class Lines : public Reporter {
  public:
-  // With `quiet`, Out prints nothing.
-  explicit Lines(bool quiet) : quiet_(quiet) {}
+  // With `quiet`, Out prints nothing. With `progress`, a conversion that
+  // has run for a second shows how far it is (Progress).
+  Lines(bool quiet, bool progress) : quiet_(quiet), progress_(progress) {}
 
-  // The FILE argument that the reports from now on concern.
-  void set_file(const std::string& file) { file_ = file; }
+  // The FILE argument that the reports from now on concern; its conversion
+  // starts now.
+  void set_file(const std::string& file);
+  // Its conversion has ended: the progress line, if one is shown, is
+  // erased.
+  void FileDone() { EraseProgress(); }
 
   // "tarvik-cli: FILE: TEXT" for a failure or a note, "tarvik-cli: FILE:
   // warning: TEXT" for a warning, " (REASON)" after TEXT when `error` is
@@ -30,16 +35,38 @@ class Lines : public Reporter {
   // Prints `line` even when quiet (a listing that was asked for).
   void List(const std::string& line);
 
+  // Once the conversion has run for a second, one line on standard error,
+  // ProgressLine, redrawn in place at most four times a second.
+  void Progress(long long done, long long total) override;
+
   // 1 after a failure, else 3 after a warning, else 0.
   int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }
 
  private:
+  void EraseProgress();
+
   bool quiet_;
+  bool progress_;
+  double started_ = 0;  // when the FILE's conversion started, in seconds
+  double drawn_ = 0;    // when its progress line was last drawn
+  bool shown_ = false;  // a progress line is on the terminal
   std::string file_;
   bool failed_ = false;
   bool warned_ = false;
   bool stdout_failed_ = false;
 };
+
+// The progress line of the conversion of FILE that has read `done` bytes of
+// `total` (-1: unknown) in `seconds`: "tarvik-cli: FILE: 512 of 2048 MB
+// (25%), 850 MB/s", without the total "tarvik-cli: FILE: 512 MB, 850 MB/s"
+// (1 MB: a million bytes; one decimal below 10). Cut to `columns` - 1 bytes, never inside a UTF-8
+// character, so that the terminal does not wrap it.
+std::string ProgressLine(const std::string& file, long long done,
+                         long long total, double seconds, int columns);
+
+// Whether tarvik-cli shows progress: when standard error is a terminal
+// and -q was not given.
+bool ShowsProgress(const CommandLine& line);
 
 // Prints "tarvik-cli: ERROR" and the hint to --help on standard error.
 // Returns 2, the exit status of a usage error.

@@ -53,12 +53,13 @@ int main(int argc, char** argv) {
   if (!line.dir.empty()) options.dir = line.dir;
   options.list = line.list;
   options.overwrite = line.overwrite;
-  Lines lines(line.quiet);
+  Lines lines(line.quiet, ShowsProgress(line));
   ExtractLines listener(&lines);
   PosixDisk disk;
   for (const std::string& file : line.files) {
     lines.set_file(file);
     extract(file.c_str(), options, lines, listener, disk);
+    lines.FileDone();
   }
   return lines.status();
 }

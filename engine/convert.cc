@@ -149,6 +149,7 @@ int run(Direction whattodo, const char* fileName, char* fileOut,
   c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
   if (!c.fin || c.fin->file()->Info(&c.input) != 0)
     return fail(c, kMsgFileNotFound, errno, fileName);
+  c.fin->WatchReads(&reporter, c.input.size);
   return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
 }
 

@@ -23,6 +23,7 @@ struct FileInfo {
   mode_t mode = 0;  // the permission bits only
   uid_t uid = 0;
   gid_t gid = 0;
+  long long size = -1;  // bytes, of a regular file; -1 for any other
 
   // The same file: the same device and inode.
   bool Same(const FileInfo& o) const { return dev == o.dev && ino == o.ino; }

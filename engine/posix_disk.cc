@@ -93,6 +93,7 @@ void Fill(const struct stat& st, FileInfo* info) {
   info->mode = st.st_mode & 07777;
   info->uid = st.st_uid;
   info->gid = st.st_gid;
+  info->size = S_ISREG(st.st_mode) ? st.st_size : -1;
 }
 
 class PosixFile : public File {

@@ -25,6 +25,14 @@ class Reporter {
   // cannot fail.
   virtual void Report(Kind kind, const char* text, const char* caption,
                       bool beep, int error) = 0;
+
+  // How far the conversion has read its input: `done` bytes of `total` (-1
+  // when the input is not a regular file), after each block it reads. A
+  // reporter that shows it decides how often; by default nothing is shown.
+  virtual void Progress(long long done, long long total) {
+    (void)done;
+    (void)total;
+  }
 };
 
 #endif  // TARVIK_ENGINE_REPORTER_H_

@@ -59,6 +59,8 @@ bool Stream::Fill() {
     ended_ = true;
     return false;
   }
+  read_ += got;
+  if (watcher_) watcher_->Progress(read_, total_);
   size_t n = static_cast<size_t>(got);
   if (mode_ == READ_TEXT) {
     if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/disk.h"
+#include "engine/reporter.h"
 
 class Stream {
  public:
@@ -42,6 +43,12 @@ class Stream {
   // The errno value of the file's first failed read, write or close; 0 when
   // none failed, or the error was the stream's own.
   int os_error() const { return os_error_; }
+  // Tells `watcher` (not owned; it outlives the stream) the number of bytes
+  // read so far, of `total`, after each block (Reporter::Progress).
+  void WatchReads(Reporter* watcher, long long total) {
+    watcher_ = watcher;
+    total_ = total;
+  }
 
   // Reading (modes "r" and "rb").
 
@@ -124,6 +131,9 @@ class Stream {
   bool eof_ = false;
   bool error_ = false;
   int os_error_ = 0;
+  Reporter* watcher_ = nullptr;
+  long long read_ = 0;  // bytes read from the file so far
+  long long total_ = -1;
 };
 
 // The streams of one conversion, until each is closed: so that CloseAll

@@ -203,6 +203,8 @@ class Extraction {
   void Warn(const std::string& text) {
     reporter_.Report(Reporter::kWarning, text.c_str(), input_, false, 0);
   }
+  // How far the bodies have been read: to `at` in the input.
+  void Advanced(long long at) { reporter_.Progress(at, size_); }
 
   int OpenInput();
   int Spool(int from, const char* what);
@@ -234,6 +236,7 @@ class Extraction {
   Disk& disk_;
   StreamTable streams_;
   GMimeStream* mail_ = nullptr;  // the input, while it is parsed
+  long long size_ = -1;          // of the input, in bytes
   Skeleton skeleton_;
   bool skeletal_ = false;  // the parser reads skeleton_, not mail_
   int message_ = 0;
@@ -310,6 +313,8 @@ int Extraction::Run() {
   }
   int fd = OpenInput();
   if (fd < 0) return 1;
+  struct stat st;
+  if (fstat(fd, &st) == 0) size_ = st.st_size;
 
   // What the text begins with: an mbox's "From " line, or bare Base64.
   char head[256];
@@ -516,7 +521,8 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
     LineReader lines(raw);
     std::string line;
     bool starts;
-    while (lines.Next(&line, &starts)) {
+    for (long count = 1; lines.Next(&line, &starts); ++count) {
+      if (count % 4096 == 0) Advanced(g_mime_stream_tell(mail_));
       size_t gt = line.find_first_not_of('>');
       bool quoted = starts && gt > 0 && gt != std::string::npos &&
                     line.compare(gt, 5, "From ") == 0;
@@ -532,6 +538,7 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
       }
       if (n <= 0) break;
       take(in.data(), static_cast<size_t>(n));
+      Advanced(g_mime_stream_tell(mail_));
     }
   }
   if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
@@ -615,6 +622,7 @@ void Extraction::BareBase64(int fd) {
     if (n == 0) break;
     out->stream()->Write(decoded.data(),
                          base64.Decode(in.data(), n, decoded.data()));
+    Advanced(lseek(fd, 0, SEEK_CUR));
   }
   unsigned char last[2];
   out->stream()->Write(last, base64.Finish(last));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/lines.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -253,6 +254,29 @@ TEST_F(CliTest, PathsLongerThanTheWindowsField) {
   EXPECT_EQ("ABC", ReadFile(path));
   r = Cli({"encode", path});
   EXPECT_EQ("Encoded file is ffffffff.b64.\n", r.out);
+}
+
+TEST(ProgressLine, FiguresAndAWidthThatNeverWraps) {
+  const struct {
+    const char* file;
+    long long done, total;
+    double seconds;
+    int columns;
+    const char* line;
+  } cases[] = {
+      {"big.iso", 512000000, 2048000000, 0.6, 80,
+       "tarvik-cli: big.iso: 512 of 2048 MB (25%), 853 MB/s"},
+      {"-", 1234567, -1, 2, 80, "tarvik-cli: -: 1.2 MB, 0.6 MB/s"},
+      {"a", 0, 5, 1, 80, "tarvik-cli: a: 0.0 of 0.0 MB (0%), 0.0 MB/s"},
+      {"big.iso", 512000000, 2048000000, 1, 20, "tarvik-cli: big.iso"},
+      // Cut before a character of two bytes, not inside it.
+      {"\xc3\xa9t\xc3\xa9", 1, 1, 1, 16, "tarvik-cli: \xc3\xa9t"},
+      {"x", 1, 1, 1, 0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.line, ProgressLine(c.file, c.done, c.total, c.seconds,
+                                   c.columns))
+        << c.file << " " << c.columns;
 }
 
 TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {

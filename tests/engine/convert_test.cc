@@ -61,6 +61,22 @@ TEST_F(ConvertTest, EncodeOverwritesAndLeavesEverythingElse) {
   EXPECT_EQ("old", ReadFile(kScratch));
 }
 
+// Progress counts the input's bytes as they are read, of its size.
+TEST_F(ConvertTest, ProgressCountsTheInputsBytes) {
+  const long long kSize = 3 * 64 * 1024 + 5;  // three blocks and a bit
+  WriteFile("in.bin", std::string(kSize, 'q'));
+  ASSERT_EQ(0, Encode("in.bin", "in.b64"));
+  using Steps = std::vector<std::pair<long long, long long>>;
+  EXPECT_EQ((Steps{{65536, kSize}, {131072, kSize}, {196608, kSize},
+                   {kSize, kSize}}),
+            recording_.progress());
+  long long encoded = static_cast<long long>(ReadFile("in.b64").size());
+  recording_.Clear();
+  ASSERT_EQ(0, Decode("in.b64"));
+  ASSERT_FALSE(recording_.progress().empty());
+  EXPECT_EQ(std::make_pair(encoded, encoded), recording_.progress().back());
+}
+
 TEST_F(ConvertTest, EncodingAFileOntoItselfIsRefused) {
   const std::string original = "Content-Type: x\r\n\r\nQUJD\r\n";
   WriteFile("X.b64", original);

@@ -161,6 +161,105 @@ class TheProcess(InTempDir):
             self.assertTrue(os.path.exists(f"f{i}.b64"))
 
 
+class Progress(InTempDir):
+    """The progress line: on a terminal only, after a second, erased at the
+    end. A run is kept going for longer than a second by a pipe that the
+    test fills or empties late, never by a large input."""
+    LINE = rb"\rtarvik-cli: %s: [0-9.]+ %sMB[^\r]*, [0-9.]+ MB/s\x1b\[K"
+
+    def run_slowly(self, args, tty=True, stdin=b"", late_stdin=None, drain_late=False):
+        """Runs tarvik-cli with stderr on a pseudo-terminal (or a pipe), its
+        standard input fed with `stdin` and, 1.5 s later, `late_stdin`, or its
+        standard output read only after 1.5 s. Returns (status, stdout, stderr)."""
+        import pty
+        import threading
+        if tty:
+            err_r, err_w = pty.openpty()
+        else:
+            err_r, err_w = os.pipe()
+        out_r, out_w = os.pipe()
+        proc = subprocess.Popen([CLI, *args], stdin=subprocess.PIPE, stdout=out_w,
+                                stderr=err_w)
+        os.close(out_w)
+        os.close(err_w)
+        err = []
+
+        def read_err():
+            while True:
+                try:
+                    chunk = os.read(err_r, 4096)
+                except OSError:  # the terminal's other side has closed
+                    return
+                if not chunk:
+                    return
+                err.append(chunk)
+        reader = threading.Thread(target=read_err)
+        reader.start()
+        proc.stdin.write(stdin)
+        if late_stdin is not None:
+            proc.stdin.flush()
+            time.sleep(1.5)
+            proc.stdin.write(late_stdin)
+        proc.stdin.close()
+        if drain_late:
+            time.sleep(1.5)
+        out = b""
+        while True:
+            chunk = os.read(out_r, 65536)
+            if not chunk:
+                break
+            out += chunk
+        os.close(out_r)
+        status = proc.wait()
+        reader.join()
+        os.close(err_r)
+        return status, out, b"".join(err)
+
+    def test_a_long_run_shows_a_line_and_erases_it(self):
+        data = os.urandom(4000000)
+        self.write("big.bin", data)
+        status, out, err = self.run_slowly(["encode", "-o", "-", "big.bin"], drain_late=True)
+        self.assertEqual(status, 0)
+        self.assertEqual(out, self.classic("big.bin"))
+        self.assertRegex(err, rb"^(%s)+\r\x1b\[K$" % (self.LINE % (rb"big\.bin", rb"of 4\.0 ")))
+
+    def test_a_pipe_gives_no_total(self):
+        status, out, err = self.run_slowly(["encode", "-o", "-", "-"], stdin=b"early ",
+                                           late_stdin=b"late")
+        self.assertEqual(status, 0)
+        self.assertEqual(base64.b64decode(b"".join(out.split(b"\r\n")[3:])), b"early late")
+        self.assertRegex(err, rb"^(%s)+\r\x1b\[K$" % (self.LINE % (rb"-", rb"")))
+
+    def test_extract_shows_it_too(self):
+        mail = (b"MIME-Version: 1.0\nContent-Type: application/octet-stream; name=a.bin\n"
+                b"Content-Transfer-Encoding: base64\n\n")
+        os.mkdir("x")
+        status, out, err = self.run_slowly(["extract", "-C", "x", "-"], stdin=mail,
+                                           late_stdin=b"YWJj\n")
+        self.assertEqual((status, out), (0, b"x/a.bin\n"))
+        self.assertEqual(self.read("x/a.bin"), b"abc")
+        self.assertRegex(err, rb"^(%s)+\r\x1b\[K$" % (self.LINE % (rb"-", rb"of 0\.0 ")))
+
+    def test_never_off_a_terminal_or_with_quiet(self):
+        self.write("big.bin", os.urandom(4000000))
+        for tty, quiet in ((False, []), (True, ["-q"])):
+            with self.subTest(tty=tty):
+                status, out, err = self.run_slowly(["encode", *quiet, "-o", "-", "big.bin"],
+                                                   tty=tty, drain_late=True)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(out, self.classic("big.bin"))
+
+    def test_the_completion_line_comes_after_the_erased_line(self):
+        status, out, err = self.run_slowly(["encode", "--name", "n.txt", "-"],
+                                           stdin=b"early ", late_stdin=b"late")
+        self.assertEqual((status, out), (0, b"Encoded file is n.b64.\n"))
+        self.assertTrue(err.endswith(b"\r\x1b[K"), err)
+
+    def classic(self, name):
+        r = subprocess.run([CLI, "encode", "-o", "-", name], capture_output=True, check=True)
+        return r.stdout
+
+
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main()

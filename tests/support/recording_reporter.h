@@ -4,6 +4,7 @@
 #define TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/reporter.h"
@@ -23,8 +24,19 @@ class RecordingReporter : public Reporter {
     reports_.push_back(Entry{kind, text, caption, beep, error});
   }
 
+  // Each Progress call: the bytes done, and the total.
+  void Progress(long long done, long long total) override {
+    progress_.push_back({done, total});
+  }
+
   const std::vector<Entry>& reports() const { return reports_; }
-  void Clear() { reports_.clear(); }
+  const std::vector<std::pair<long long, long long>>& progress() const {
+    return progress_;
+  }
+  void Clear() {
+    reports_.clear();
+    progress_.clear();
+  }
 
   // The reports as lines, for comparing whole sequences: "beep" before a
   // report that beeps, then "failure CAPTION|TEXT", "warning CAPTION|TEXT"
@@ -33,6 +45,7 @@ class RecordingReporter : public Reporter {
 
  private:
   std::vector<Entry> reports_;
+  std::vector<std::pair<long long, long long>> progress_;
 };
 
 #endif  // TARVIK_TESTS_SUPPORT_RECORDING_REPORTER_H_
