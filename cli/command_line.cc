@@ -194,6 +194,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   }
   int stdin_files = 0;
   for (const std::string& f : line->files) stdin_files += f == "-";
+  // A section without a name replaces its input, which standard input
+  // cannot be.
+  if (stdin_files > 0 && line->verb == CommandLine::kDecode) {
+    *error =
+        "decode: '-' (standard input) is not read by decode, but by extract "
+        "('./-' is a file named -)";
+    return false;
+  }
   if (stdin_files > 1) {
     *error = verb + ": '-' (standard input) given more than once";
     return false;

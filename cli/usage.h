@@ -3,71 +3,59 @@
 #ifndef TARVIK_CLI_USAGE_H_
 #define TARVIK_CLI_USAGE_H_
 
-inline constexpr char kUsage[] =
-    "Usage: tarvik-cli encode [OPTION]... FILE...\n"
-    "  or:  tarvik-cli decode [OPTION]... FILE...\n"
-    "  or:  tarvik-cli extract [OPTION]... FILE...\n"
-    "Turn files into MIME Base64 text and back, and take the attachments out "
-    "of mail.\n"
-    "\n"
-    "encode: write each FILE as MIME Base64 text, named by its base name cut "
-    "to 8\n"
-    "characters followed by \".b64\"; a file of that name is replaced.\n"
-    "- reads standard input, which the header names \"stdin\".\n"
-    "  -o, --output=FILE    write the encoding of the one FILE to FILE (as "
-    "given,\n"
-    "                         not in DIR); - writes it to standard output\n"
-    "      --name=NAME      name the file NAME in the header, and the "
-    "encoding\n"
-    "                         after it, instead of FILE\n"
-    "      --raw            the Base64 alone, without the header, 76 "
-    "symbols to a\n"
-    "                         line with LF line ends\n"
-    "  -w, --wrap=COLS      with --raw: COLS symbols to a line (0: one line "
-    "without\n"
-    "                         a line end)\n"
-    "      --crlf           with --raw: CR LF line ends\n"
-    "      --force          let two FILEs give the same name (the later "
-    "one's\n"
-    "                         encoding replaces the earlier one's)\n"
-    "\n"
-    "decode: write the files that the Base64 sections of each FILE carry, by "
-    "the\n"
-    "classic rules (names cut at punctuation); a section without a name "
-    "replaces\n"
-    "FILE itself.\n"
-    "\n"
-    "extract: write every attachment of each mail FILE (a message, an mbox, "
-    "a MIME\n"
-    "entity, Tarvik's own format, bare Base64; - reads standard input), "
-    "named as\n"
-    "the mail names it, never over an existing file (\"name (1).ext\" "
-    "instead);\n"
-    "FILE itself is never changed.\n"
-    "      --list           show the parts, one line each, and write "
-    "nothing\n"
-    "      --overwrite      replace existing files of the same names\n"
-    "\n"
-    "Every verb:\n"
-    "  -C, --directory=DIR  write the files into DIR (default: the current\n"
-    "                         directory); each FILE is still found from "
-    "here\n"
-    "  -q, --quiet          no line on standard output for each file "
-    "written\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "  --                   end of the options: what follows is a FILE\n"
-    "\n"
-    "Each file written is a line on standard output. A failure is the line\n"
-    "\"tarvik-cli: FILE: TEXT\" on standard error, a warning that a file may "
-    "be\n"
-    "short \"tarvik-cli: FILE: warning: TEXT\"; TEXT is what the window "
-    "says, with\n"
-    "the system's reason after it in parentheses where there is one.\n"
-    "\n"
-    "Exit status: 0 success; 1 a conversion failed; 2 a usage error; 3 a "
-    "file was\n"
-    "written but may be short (a warning was shown).\n";
+inline constexpr char kUsage[] = R"(Usage: tarvik-cli encode [OPTION]... FILE...
+  or:  tarvik-cli decode [OPTION]... FILE...
+  or:  tarvik-cli extract [OPTION]... FILE...
+Turn files into MIME Base64 text and back; take the attachments out of mail.
+
+encode: write each FILE as MIME Base64 text in Tarvik's classic format, named
+by its base name cut to 8 characters followed by ".b64"; a file of that name is
+replaced. - reads standard input, which the header names "stdin".
+      --mail           a MIME message instead, named FILE.eml: the whole name,
+                         the type from the shared MIME database, Base64 in
+                         lines of 76 symbols with CR LF line ends
+      --raw            the Base64 alone instead, named FILE.b64, 76 symbols to
+                         a line with LF line ends
+  -w, --wrap=COLS      with --raw: COLS symbols to a line (0: one line without
+                         a line end)
+      --crlf           with --raw: CR LF line ends
+  -o, --output=FILE    write the encoding of the one FILE to FILE (as given,
+                         not in DIR); - writes it to standard output
+      --name=NAME      name the file NAME in the header, and the encoding
+                         after it, instead of FILE
+      --force          let two FILEs give the same name (the later one's
+                         encoding replaces the earlier one's)
+
+decode: write the files that the Base64 sections of each FILE carry, by the
+classic rules (names cut at punctuation); a section without a name replaces
+FILE itself, so FILE cannot be - (extract reads standard input).
+
+extract: write every attachment of each mail FILE (a message, an mbox, a MIME
+entity, Tarvik's own format, bare Base64; - reads standard input), named as
+the mail names it, never over an existing file ("name (1).ext" instead);
+FILE itself is never changed.
+      --list           show the parts, one line each, and write nothing
+      --overwrite      replace existing files of the same names
+
+Every verb:
+  -C, --directory=DIR  write the files into DIR (default: the current
+                         directory); each FILE is still found from here
+  -q, --quiet          no line on standard output for each file written, and
+                         no progress line
+  -h, --help           show this help and exit
+  -V, --version        show the version and exit
+  --                   end of the options: what follows is a FILE
+
+Each file written is a line on standard output. A failure is the line
+"tarvik-cli: FILE: TEXT" on standard error, a warning that a file may be short
+"tarvik-cli: FILE: warning: TEXT"; TEXT is what the window says, with the
+system's reason after it in parentheses where there is one. When standard
+error is a terminal, a conversion that has run for a second shows its progress
+there on one line, erased at the end.
+
+Exit status: 0 success; 1 a conversion failed; 2 a usage error; 3 a file was
+written but may be short (a warning was shown).
+)";
 
 inline constexpr char kVersion[] = "tarvik-cli (Tarvik) " TARVIK_VERSION "\n";
 

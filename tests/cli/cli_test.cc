@@ -310,6 +310,10 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
        "error: decode: unknown option '-o' (an option of encode)"},
       {{"encode", "-", "-"},
        "error: encode: '-' (standard input) given more than once"},
+      // Before, decode took "-" for a file and said "-: File not found.".
+      {{"decode", "-"},
+       "error: decode: '-' (standard input) is not read by decode, but by "
+       "extract ('./-' is a file named -)"},
       {{"encode", "--raw", "a"}, "2|a||0000|raw 76"},
       {{"encode", "--raw", "-w", "0", "--crlf", "a"}, "2|a||0000|raw 0 crlf"},
       {{"encode", "--wrap=000120", "--raw", "a"}, "2|a||0000|raw 120"},
