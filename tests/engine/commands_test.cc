@@ -35,6 +35,42 @@ TEST(EncodedName, BaseNameOfTheLastElement) {
     EXPECT_EQ(c.dest, encoded_name(c.typed)) << c.typed;
 }
 
+// The raw and mail encodings keep the whole last element of the path.
+TEST(EncodedPath, RawAndMailNamesAreWhole) {
+  struct MailLike : EncodingHeader {
+    const char* Extension() const override { return ".eml"; }
+    std::string Text(const std::string&, const unsigned char*,
+                     size_t) const override {
+      return "";
+    }
+  } mail;
+  struct {
+    const char* typed;
+    const char* name;  // --name
+    const char* dir;   // -C
+    bool with_header;
+    const char* path;
+  } cases[] = {
+      {"docs/report 2023.pdf", "", "", false, "report 2023.pdf.b64"},
+      {"docs/report 2023.pdf", "", "out", true, "out/report 2023.pdf.eml"},
+      {"/tmp/archive.tar.gz", "", "", true, "archive.tar.gz.eml"},
+      {"/dev/stdin", "stdin", "", false, "stdin.b64"},
+      {"x", "sub/given.txt", "", true, "given.txt.eml"},
+      {"C:\\DOCS\\REPORT.TXT", "", "", false, "C:\\DOCS\\REPORT.TXT.b64"},
+      {"dir/", "", "", false, "dir.b64"},
+      {"..", "", "", true, "file.eml"},
+      {"/", "", "", false, "file.b64"},
+  };
+  for (const auto& c : cases) {
+    ConvertOptions options;
+    options.raw = true;
+    options.name = c.name;
+    options.dir = c.dir;
+    options.header = c.with_header ? &mail : nullptr;
+    EXPECT_EQ(c.path, encoded_path(c.typed, options)) << c.typed;
+  }
+}
+
 class CommandTest : public ConversionTest {};
 
 TEST_F(CommandTest, EncodeThenDecodeComplete) {

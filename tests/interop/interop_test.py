@@ -266,6 +266,18 @@ class MailMessages(InTempDir):
                          "tarvik-cli: nosuch.pdf: File not found. (No such file or directory)\n"
                          "tarvik-cli: a-dir: File not found. (Is a directory)\n")
         self.assertEqual(sorted(os.listdir(".")), ["a-dir"])
+        # Whole names: report_2023 and report_2024 are two, but a/x and b/x one.
+        for d in ("a", "b"):
+            os.mkdir(d)
+            self.write(d + "/x.pdf", b"%PDF")
+        self.write("report_2023.pdf", b"1")
+        self.write("report_2024.pdf", b"2")
+        r = tarvik("encode", "--mail", "report_2023.pdf", "report_2024.pdf")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        r = tarvik("encode", "--mail", "a/x.pdf", "b/x.pdf")
+        self.assertEqual((r.returncode, r.stdout), (1, ""))
+        self.assertEqual(r.stderr, "tarvik-cli: b/x.pdf: its encoding x.pdf.eml would replace "
+                         "that of a/x.pdf (--force lets it); nothing was written.\n")
 
 
 class FaultInjection(InTempDir):
