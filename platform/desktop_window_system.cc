@@ -27,8 +27,8 @@
 
 #include <FL/x.H>  // last: Xlib's macros
 
-#ifndef TARVIK_DATADIR
-#define TARVIK_DATADIR ""
+#ifndef TARVIK_DATA_FROM_BIN
+#define TARVIK_DATA_FROM_BIN "../share/tarvik"
 #endif
 
 namespace {
@@ -324,7 +324,8 @@ class Desktop : public WindowSystem {
   bool Help(HWND, const char* file, UINT, DWORD) override {
     std::string program_dir = ProgramDirectory();
     std::string found =
-        FindHelpFile(file, {CurrentDirectory(), program_dir, TARVIK_DATADIR});
+        FindHelpFile(file, {CurrentDirectory(), program_dir,
+                            program_dir + "/" + TARVIK_DATA_FROM_BIN});
     // A file that is nowhere goes to the viewer by name: it reports it.
     std::string shown = found.empty() ? file : found;
     std::string viewer = program_dir + "/tarvik-help";
