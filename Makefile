@@ -1,14 +1,15 @@
 # The two commands of the README: `make run` installs what is missing, builds
 # and opens Tarvik's window; `make test` installs what is missing, builds and runs every
 # test; `make bench` measures Tarvik against base64, mpack and munpack;
-# `make fuzz` runs the fuzzers. The build lives in build/; the engine's tests
+# `make fuzz` runs the fuzzers; `make package` builds the Debian package. The
+# build lives in build/; the engine's tests
 # are also built with AddressSanitizer and UBSan in build-asan/.
 
 BUILD := build
 ASAN := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build run test test-asan bench fuzz package clean
 
 all: build
 
@@ -38,6 +39,10 @@ test-asan: deps
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 	cmake --build $(ASAN) -j $(JOBS) --target engine_test
 	$(ASAN)/tests/engine_test --gtest_brief=1
+
+# The Debian package build/tarvik_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	bench/run

@@ -6,7 +6,10 @@ Writes, next to this script:
               16-colour palette: "Tarvik" in large bold blue letters with a
               dark drop shadow on light grey (192, 192, 192).
   tarvik.ico  ICON_1: 32 x 32, 16 colours: B64 in blue above CODER.
-  tarvik.png  the same icon as a PNG, for the desktop's menus.
+  icons/      the desktop's icons: NxN.png at 16, 24, 32, 48, 64, 128 and 256
+              pixels (the 32-pixel icon scaled by whole steps at 64 and up;
+              16, 24 and 48 drawn at their own size) and tarvik.svg,
+              the 32-pixel icon as squares that scale to any size.
 
 Usage: draw_images.py [--preview DIR]   (--preview also writes logo.png to DIR)
 """
@@ -157,10 +160,10 @@ GLYPHS_5X7 = {
 TRANSPARENT = None
 
 
-def draw_icon():
-    size = 32
+def tile(size):
+    """A white tile of `size` pixels with rounded corners and a dark grey
+    rim."""
     pixels = [[WHITE] * size for _ in range(size)]
-    # A white tile with rounded corners and a dark grey rim.
     for y in range(size):
         for x in range(size):
             dx = min(x, size - 1 - x)
@@ -169,19 +172,76 @@ def draw_icon():
                 pixels[y][x] = TRANSPARENT
             elif dx == 0 or dy == 0 or dx + dy == 2:
                 pixels[y][x] = DARK_GREY
+    return pixels
 
-    def put(glyph, x0, y0, sx, sy, colour):
-        for row, line in enumerate(glyph):
-            for col, c in enumerate(line):
-                if c == "1":
-                    for yy in range(sy):
-                        for xx in range(sx):
-                            pixels[y0 + row * sy + yy][x0 + col * sx + xx] = colour
 
+def put(pixels, glyph, x0, y0, sx, sy, colour):
+    for row, line in enumerate(glyph):
+        for col, c in enumerate(line):
+            if c == "1":
+                for yy in range(sy):
+                    for xx in range(sx):
+                        pixels[y0 + row * sy + yy][x0 + col * sx + xx] = colour
+
+
+def draw_small_icon(size):
+    """The icon where CODER does not fit: B64 alone, at 16 and 24 pixels."""
+    pixels = tile(size)
+    scale_y = 1 if size < 24 else 2
+    top = (size - 7 * scale_y) // 2
+    left = (size - 14) // 2
     for i, ch in enumerate("B64"):
-        put(GLYPHS_4X7[ch], 3 + i * 9, 3, 2, 2, BLUE)
+        put(pixels, GLYPHS_4X7[ch], left + i * 5, top, 1, scale_y, BLUE)
+    return pixels
+
+
+def draw_icon_48():
+    """The icon at 48 pixels, where the 32-pixel one does not scale evenly:
+    B64 three times as large, CODER under it."""
+    pixels = tile(48)
+    for i, ch in enumerate("B64"):
+        put(pixels, GLYPHS_4X7[ch], 3 + i * 15, 5, 3, 3, BLUE)
     for i, ch in enumerate("CODER"):
-        put(GLYPHS_5X7[ch], 2 + i * 6, 21, 1, 1, BLACK)
+        put(pixels, GLYPHS_5X7[ch], 9 + i * 6, 33, 1, 1, BLACK)
+    return pixels
+
+
+def scaled(pixels, factor):
+    """`pixels` scaled by the whole `factor`, each pixel a square."""
+    size = len(pixels) * factor
+    return [[pixels[y // factor][x // factor] for x in range(size)]
+            for y in range(size)]
+
+
+def svg_file(pixels):
+    """The icon as squares, one run of a colour per rectangle."""
+    size = len(pixels)
+    rects = []
+    for y, line in enumerate(pixels):
+        x = 0
+        while x < size:
+            p = line[x]
+            run = 1
+            while x + run < size and line[x + run] == p:
+                run += 1
+            if p is not TRANSPARENT:
+                r, g, b = PALETTE[p]
+                rects.append('<rect x="%d" y="%d" width="%d" height="1" '
+                             'fill="#%02x%02x%02x"/>' % (x, y, run, r, g, b))
+            x += run
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+            'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n%s\n</svg>\n'
+            % (size, size, size, size, "\n".join(rects))).encode()
+
+
+def draw_icon():
+    size = 32
+    pixels = tile(size)
+    for i, ch in enumerate("B64"):
+        put(pixels, GLYPHS_4X7[ch], 3 + i * 9, 3, 2, 2, BLUE)
+    for i, ch in enumerate("CODER"):
+        put(pixels, GLYPHS_5X7[ch], 2 + i * 6, 21, 1, 1, BLACK)
     return pixels
 
 
@@ -248,8 +308,13 @@ def png_file(pixels):
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     logo, icon = draw_logo(), draw_icon()
-    outputs = {"logo.bmp": bmp_file(logo), "tarvik.ico": ico_file(icon),
-               "tarvik.png": png_file(icon)}
+    outputs = {"logo.bmp": bmp_file(logo), "tarvik.ico": ico_file(icon)}
+    outputs["icons/tarvik.svg"] = svg_file(icon)
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        pixels = (draw_small_icon(size) if size < 32 else
+                  draw_icon_48() if size == 48 else scaled(icon, size // 32))
+        outputs["icons/%dx%d.png" % (size, size)] = png_file(pixels)
+    os.makedirs(os.path.join(here, "icons"), exist_ok=True)
     for name, data in outputs.items():
         with open(os.path.join(here, name), "wb") as f:
             f.write(data)
