@@ -20,19 +20,27 @@ int main(int argc, char** argv) {
     }
     if (a == "--help" || a == "-h") {
       std::fputs(
-          "Usage: tarvik\n"
+          "Usage: tarvik [FILE]\n"
           "Open Tarvik's window, which turns a file into MIME Base64 text "
-          "and back.\n"
+          "and back,\n"
+          "with FILE in its field.\n"
           "tarvik-cli does the same from the command line.\n",
           stdout);
       return 0;
     }
   }
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+  // The one use of the command line: a FILE to start with in the field.
+  int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1;
+  if (argc - first > 1 ||
+      (argc - first == 1 && first == 1 && argv[1][0] == '-' && argv[1][1])) {
+    std::fprintf(stderr,
+                 "tarvik: %s\nTry 'tarvik --help' for more information.\n",
+                 argc - first > 1 ? "one FILE at most"
+                                  : (std::string("unknown option '") +
+                                     argv[1] + "'").c_str());
+    return 2;
   }
+  std::string command_line = argc > first ? argv[first] : "";
   Fl::background(192, 192, 192);
   SetWindowSystem(DesktopWindowSystem());
   SetMessageBackend(DesktopMessageBackend());

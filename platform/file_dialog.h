@@ -3,6 +3,8 @@
 #ifndef TARVIK_PLATFORM_FILE_DIALOG_H_
 #define TARVIK_PLATFORM_FILE_DIALOG_H_
 
+#include <string>
+
 #include "platform/window.h"
 
 // The size of a path buffer, terminator included.
@@ -34,5 +36,12 @@ class TFileDialog : public TDialog {
 
   LPSTR FilePath;
 };
+
+// What the File Open dialog puts into its buffer for the chosen file at the
+// absolute path `chosen`: the path when it fits MAXPATH, else the name alone,
+// after making the file's directory the current one. Returns false, with
+// nothing changed, when `chosen` is not an absolute path to a name, the name
+// does not fit either, or the directory cannot be made current.
+bool PathForField(const std::string& chosen, std::string* shown);
 
 #endif  // TARVIK_PLATFORM_FILE_DIALOG_H_

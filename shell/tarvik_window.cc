@@ -2,7 +2,10 @@
 // painting the logo and the prompt, and the five commands.
 #include "shell/tarvik_window.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/file_dialog.h"
@@ -49,7 +52,21 @@ void TMyWindow::GetWindowClass(WNDCLASS& AWndClass) {
   AWndClass.hIcon = LoadIcon(AWndClass.hInstance, "ICON_1");
 }
 
-void TMyWindow::SetupWindow() { TWindow::SetupWindow(); }
+void TMyWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  // "tarvik FILE", as a file manager starts it: FILE is taken as if chosen
+  // with Browse, so the outputs go beside it. A FILE that cannot be taken
+  // so goes into the field as it was given.
+  TApplication* app = GetApplication();
+  if (!app || !app->lpCmdLine || !*app->lpCmdLine) return;
+  std::string given = app->lpCmdLine, shown;
+  char cwd[4096];
+  std::string absolute = given[0] == '/' || !getcwd(cwd, sizeof cwd)
+                             ? given
+                             : std::string(cwd) + "/" + given;
+  SetWindowText(Edit1->HWindow,
+                PathForField(absolute, &shown) ? shown.c_str() : given.c_str());
+}
 
 void TMyWindow::WMPaint(TMessage& Msg) {
   TWindow::WMPaint(Msg);

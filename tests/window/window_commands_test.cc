@@ -109,6 +109,34 @@ TEST_F(CommandsTest, HelpAsksForTheContentsOfTarvikHlp) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// "tarvik FILE" starts with FILE taken as Browse would take it.
+TEST_F(HeadlessTest, TheCommandLinesFileStartsInTheField) {
+  ASSERT_EQ(0, mkdir("Sub Dir", 0755));
+  const std::string deep = std::string(70, 'd');
+  ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
+  const struct {
+    std::string given;
+    std::string field;  // "" : as given
+    std::string cwd;    // relative to the test's directory
+  } cases[] = {
+      {"Sub Dir/Given.txt", dir_ + "/Sub Dir/Given.txt", "/Sub Dir"},
+      {dir_ + "/Sub Dir/Given.txt", dir_ + "/Sub Dir/Given.txt", "/Sub Dir"},
+      {deep + "/long.bin", "long.bin", "/" + deep},  // too long: the name
+      {"no such dir/x.txt", "no such dir/x.txt", ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, chdir(dir_.c_str()));
+    std::string line = c.given;
+    TMyApp app("Tarvik", ProgramInstance(), nullptr, &line[0], SW_SHOWNORMAL);
+    app.InitInstance();
+    ASSERT_NE(nullptr, app.MainWindow);
+    HWND field = screen_.Control(app.MainWindow->HWindow, ID_EDIT1);
+    EXPECT_EQ(c.field, screen_.Find(field)->text) << c.given;
+    EXPECT_EQ(dir_ + c.cwd, Cwd()) << c.given;
+  }
+  ASSERT_EQ(0, chdir(dir_.c_str()));
+}
+
 TEST_F(CommandsTest, BrowseCancelledLeavesFieldAndDirectory) {
   TypeIntoField("typed by hand.txt");
   const std::string before = Cwd();
