@@ -10,6 +10,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
 int main(int argc, char** argv) {
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Fl::background(192, 192, 192);
+  // The class by which Tarvik finds an open viewer to raise.
+  Fl_Window::default_xclass("tarvik-help");
   const char* file = argv[1];
   std::ifstream in(file, std::ios::binary);
   if (access(file, R_OK) != 0 || !in) {

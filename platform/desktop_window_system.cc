@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,59 @@ std::string ProgramDirectory() {
   if (!slash) return "";
   *slash = '\0';
   return path;
+}
+
+// A top-level window of the help viewer (its class "tarvik-help") on the
+// display, whoever started it; 0 when there is none. Looks at the root's
+// children and, under a window manager, at their children, the clients of
+// its frames.
+Window FindHelpViewer() {
+  std::vector<Window> level = {RootWindow(fl_display, fl_screen)};
+  for (int depth = 0; depth < 2; ++depth) {
+    std::vector<Window> next;
+    for (Window w : level) {
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(fl_display, w, &root, &parent, &children, &count))
+        continue;
+      for (unsigned int i = 0; i < count; ++i) {
+        XClassHint hint{};
+        XWindowAttributes a;
+        bool viewer = XGetClassHint(fl_display, children[i], &hint) &&
+                      hint.res_class &&
+                      std::strcmp(hint.res_class, "tarvik-help") == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (viewer && XGetWindowAttributes(fl_display, children[i], &a) &&
+            a.map_state == IsViewable) {
+          Window found = children[i];
+          XFree(children);
+          return found;
+        }
+        next.push_back(children[i]);
+      }
+      if (children) XFree(children);
+    }
+    level.swap(next);
+  }
+  return 0;
+}
+
+// Brings `w` to the front: through the window manager where there is one
+// (_NET_ACTIVE_WINDOW), and directly where there is none.
+void RaiseWindow(Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type =
+      XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 1;  // from an application
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XMapRaised(fl_display, w);
+  XFlush(fl_display);
 }
 
 std::string CurrentDirectory() {
@@ -322,6 +376,16 @@ class Desktop : public WindowSystem {
   }
 
   bool Help(HWND, const char* file, UINT, DWORD) override {
+    // One viewer at a time: an open one is raised. One just started may
+    // not have its window yet; a second click then starts no other.
+    if (!DesktopOpenDisplay()) return false;
+    if (Window open = FindHelpViewer()) {
+      RaiseWindow(open);
+      return true;
+    }
+    if (viewer_started_ != 0 && time(nullptr) - viewer_started_ < 5)
+      return true;
+    viewer_started_ = time(nullptr);
     std::string program_dir = ProgramDirectory();
     std::string found =
         FindHelpFile(file, {CurrentDirectory(), program_dir,
@@ -351,6 +415,8 @@ class Desktop : public WindowSystem {
   }
 
  private:
+  time_t viewer_started_ = 0;  // when Help last started a viewer
+
   // Makes the window the target of fl_draw: inside its own paint it already
   // is; at any other time it is made so.
   static bool Begin(HWND window) {

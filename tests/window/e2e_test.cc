@@ -2,7 +2,9 @@
 // by xdotool. Types a path, encodes it, closes the completion box, checks the
 // encoded file byte for byte, decodes it, checks the decoded file, quits, and
 // checks the exit status. Saves a screenshot of the main window in the build
-// folder. Every wait is bounded.
+// folder. Installed under a prefix of its own, finds its help file, and
+// opens one help viewer however often Help is clicked. Every wait is bounded.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/base64_model.h"
@@ -276,6 +280,60 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   ASSERT_TRUE(WIFEXITED(status)) << Log();
   EXPECT_EQ(0, WEXITSTATUS(status)) << Log();
   EXPECT_EQ(0u, FindWindow("Tarvik"));
+}
+
+// The help viewers running now whose FILE is under `dir`: their pids and
+// their FILE arguments.
+std::vector<std::pair<pid_t, std::string>> HelpViewers(const std::string& dir) {
+  std::vector<std::pair<pid_t, std::string>> viewers;
+  DIR* proc = opendir("/proc");
+  if (!proc) return viewers;
+  while (dirent* e = readdir(proc)) {
+    pid_t pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
+    std::string cmdline;
+    FILE* f = std::fopen(("/proc/" + std::string(e->d_name) + "/cmdline").c_str(), "r");
+    if (!f) continue;
+    for (int c; (c = std::fgetc(f)) != EOF;) cmdline += static_cast<char>(c);
+    std::fclose(f);
+    size_t end = cmdline.find('\0');
+    if (end == std::string::npos || cmdline.compare(0, end, "tarvik-help") != 0)
+      continue;
+    size_t next = cmdline.find('\0', end + 1);
+    std::string file = cmdline.substr(end + 1, next - end - 1);
+    if (file.compare(0, dir.size(), dir) == 0) viewers.push_back({pid, file});
+  }
+  closedir(proc);
+  return viewers;
+}
+
+TEST_F(EndToEndTest, InstalledAnywhereHelpFindsItsFileInOneViewer) {
+  // An install under a prefix of its own, which the build never named.
+  const std::string prefix = dir_ + "/prefix";
+  pid_t install = Spawn({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix},
+                        {}, log_);
+  ASSERT_EQ(0, WaitExit(install)) << Log();
+  ASSERT_EQ(0, mkdir("elsewhere", 0755));
+  ASSERT_EQ(0, chdir("elsewhere"));  // no help file here either
+
+  program_ = Spawn({prefix + "/bin/tarvik"}, {"DISPLAY=" + display_}, log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  ClickAt(main, 322, 145);  // Help
+  ASSERT_NE(0u, AwaitWindow("Tarvik Help")) << Log();
+  std::vector<std::pair<pid_t, std::string>> viewers = HelpViewers(dir_);
+  ASSERT_EQ(1u, viewers.size());
+  EXPECT_EQ(prefix + "/bin/../share/tarvik/tarvik.hlp", viewers[0].second);
+
+  // A second click raises the open viewer instead of starting another.
+  ClickAt(main, 322, 145);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(1u, HelpViewers(dir_).size());
+  std::string windows =
+      Xdotool({"search", "--onlyvisible", "--class", "tarvik-help"});
+  EXPECT_EQ(1, std::count(windows.begin(), windows.end(), '\n')) << windows;
+  for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
+  ASSERT_EQ(0, chdir(dir_.c_str()));
 }
 
 }  // namespace
