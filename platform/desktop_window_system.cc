@@ -24,6 +24,7 @@
 #include <FL/fl_draw.H>
 
 #include "platform/desktop_backend.h"
+#include "platform/drop.h"
 #include "platform/help.h"
 
 #include <FL/x.H>  // last: Xlib's macros
@@ -110,13 +111,61 @@ std::string CurrentDirectory() {
   return getcwd(path, sizeof path) ? path : "";
 }
 
+// The user's input to a window, which a busy window drops.
+bool IsInput(int event) {
+  switch (event) {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_MOUSEWHEEL:
+    case FL_KEYBOARD:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_RELEASE:
+    case FL_PASTE:
+      return true;
+  }
+  return false;
+}
+
+// What a window or its field does with a drag and drop: takes every drop,
+// and hands the dropped data to DropOnWindow.
+class DropTarget {
+ public:
+  // The event's handling for `window`; -1 when it is no part of a drop.
+  int Handle(int event, HWND window) {
+    switch (event) {
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_LEAVE:
+        return 1;
+      case FL_DND_RELEASE:
+        dropping_ = true;
+        return 1;
+      case FL_PASTE:
+        if (!dropping_) return -1;
+        dropping_ = false;
+        DropOnWindow(window,
+                     std::string(Fl::event_text(), Fl::event_length()));
+        return 1;
+    }
+    return -1;
+  }
+
+ private:
+  bool dropping_ = false;  // the paste that comes is the drop's data
+};
+
 // A top-level window: paints by sending WM_PAINT, closes by sending
-// WM_CLOSE, keeps its controls where they were made when it is resized, and
-// leaves Tab and the arrow keys alone (no dialog-style focus moves).
+// WM_CLOSE, keeps its controls where they were made when it is resized,
+// leaves Tab and the arrow keys alone (no dialog-style focus moves), takes
+// drops, and drops the user's input while `*busy`.
 class MainWindow : public Fl_Window {
  public:
-  MainWindow(HWND window, int w, int h, const char* title)
-      : Fl_Window(w, h), window_(window) {
+  MainWindow(HWND window, int w, int h, const char* title, const bool* busy)
+      : Fl_Window(w, h), window_(window), busy_(busy) {
     copy_label(title);
     box(FL_FLAT_BOX);
     color(ColorOf(window->background));
@@ -142,6 +191,16 @@ class MainWindow : public Fl_Window {
   }
 
   int handle(int event) override {
+    if (*busy_ && IsInput(event)) return 1;
+    // A drop on a control that does not take it is the window's.
+    if (event >= FL_DND_ENTER && event <= FL_DND_RELEASE) {
+      if (Fl_Window::handle(event)) return 1;
+      return drop_.Handle(event, window_);
+    }
+    if (event == FL_PASTE) {
+      int dropped = drop_.Handle(event, window_);
+      if (dropped >= 0) return dropped;
+    }
     if (event == FL_KEYBOARD) {
       switch (Fl::event_key()) {
         case FL_Tab:
@@ -157,12 +216,17 @@ class MainWindow : public Fl_Window {
 
  private:
   static void OnClose(Fl_Widget*, void* self) {
-    // Escape does not close a main window; the window manager's Close does.
+    MainWindow* w = static_cast<MainWindow*>(self);
+    // Escape does not close a main window; the window manager's Close does,
+    // unless the window is busy.
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-    SendMessage(static_cast<MainWindow*>(self)->window_, WM_CLOSE, 0, 0);
+    if (*w->busy_) return;
+    SendMessage(w->window_, WM_CLOSE, 0, 0);
   }
 
   HWND window_;
+  const bool* busy_;
+  DropTarget drop_;
   Fl_Box* corner_;
   bool painting_ = false;
 };
@@ -172,7 +236,8 @@ class MainWindow : public Fl_Window {
 // edit that would go past the limit is refused, as typing past it is.
 class EditField : public Fl_Input {
  public:
-  EditField(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+  EditField(HWND window, int x, int y, int w, int h)
+      : Fl_Input(x, y, w, h), window_(window) {}
   void set_byte_limit(int limit) {
     byte_limit_ = limit;
     maximum_size(limit);
@@ -180,6 +245,10 @@ class EditField : public Fl_Input {
 
  protected:
   int handle(int event) override {
+    // A drop replaces the field's text as any drop on the window does, not
+    // inserted where it falls.
+    int dropped = drop_.Handle(event, window_);
+    if (dropped >= 0) return dropped;
     if (byte_limit_ < 0) return Fl_Input::handle(event);
     std::string before = value();
     int cursor = position(), other = mark();
@@ -192,6 +261,8 @@ class EditField : public Fl_Input {
   }
 
  private:
+  HWND window_;
+  DropTarget drop_;
   int byte_limit_ = -1;
 };
 
@@ -220,7 +291,7 @@ class Desktop : public WindowSystem {
     if (window->kind == WindowKind::kGeneric) {
       if (window->parent) return false;  // only main windows are needed
       MainWindow* w = new MainWindow(window, window->client_width,
-                                     window->client_height, text);
+                                     window->client_height, text, &busy_);
       if (window->x != CW_USEDEFAULT) w->position(window->x, window->y);
       if (window->icon) {
         std::vector<uchar> bytes;
@@ -248,7 +319,8 @@ class Desktop : public WindowSystem {
       widget = b;
     } else {
       Fl_Input* input =
-          new EditField(window->x, window->y, window->width, window->height);
+          new EditField(window, window->x, window->y, window->width,
+                        window->height);
       input->box(FL_BORDER_BOX);
       input->color(FL_WHITE);
       input->textfont(kSystemFont);
@@ -414,8 +486,25 @@ class Desktop : public WindowSystem {
     return true;
   }
 
+  void SetCursorShape(int shape) override {
+    bool busy = shape == IDC_WAIT_ID;
+    // The input that came while busy and is still waiting is dropped too.
+    if (busy_ && !busy) Fl::check();
+    busy_ = busy;
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (dynamic_cast<MainWindow*>(w))
+        w->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    Fl::flush();
+  }
+
+  void Update(HWND) override {
+    // Expose events are read and painted; input is dropped while busy.
+    Fl::check();
+  }
+
  private:
   time_t viewer_started_ = 0;  // when Help last started a viewer
+  bool busy_ = false;          // the wait cursor shows
 
   // Makes the window the target of fl_draw: inside its own paint it already
   // is; at any other time it is made so.

@@ -34,6 +34,7 @@ struct Gdi {
   HBITMAP__ one_pixel{true};
   std::map<std::string, std::unique_ptr<HICON__>> icons;
   HCURSOR__ arrow{IDC_ARROW_ID};
+  HCURSOR__ wait{IDC_WAIT_ID};
 
   Gdi() {
     one_pixel.width = one_pixel.height = one_pixel.bits_per_pixel = 1;
@@ -208,6 +209,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   if (name == IDC_ARROW) return &gdi().arrow;
+  if (name == IDC_WAIT) return &gdi().wait;
   return nullptr;
 }
 

@@ -113,7 +113,7 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 // The icon resource `name` of the program (shared: never deleted); 0 when
 // there is none.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
-// IDC_ARROW; 0 for any other cursor.
+// IDC_ARROW or IDC_WAIT; 0 for any other cursor.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 
 // Copies `width` x `height` from (`xSrc`, `ySrc`) of the bitmap in the memory

@@ -25,6 +25,7 @@ struct WindowClass {
 struct Windows {
   std::vector<WindowClass> classes;
   std::vector<std::unique_ptr<HWND__>> handles;  // never reused
+  HCURSOR cursor = LoadCursor(nullptr, IDC_ARROW);
 
   Windows() {
     for (auto kind : {WindowKind::kButton, WindowKind::kEdit}) {
@@ -129,6 +130,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x,
   h->width = width;
   h->height = height;
   ClientSizeFor(style, width, height, &h->client_width, &h->client_height);
+  h->text_limit = -1;
   HBRUSH brush = c->attributes.hbrBackground;
   h->background = brush ? brush->color : RGB(255, 255, 255);
   h->icon = c->attributes.hIcon;
@@ -185,9 +187,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
       return 0;
     }
     case EM_LIMITTEXT:
-      if (window->kind == WindowKind::kEdit)
-        ActiveWindowSystem().LimitText(
-            window, wParam ? static_cast<int>(wParam) : 0x7FFE);
+      if (window->kind == WindowKind::kEdit) {
+        window->text_limit = wParam ? static_cast<int>(wParam) : 0x7FFE;
+        ActiveWindowSystem().LimitText(window, window->text_limit);
+      }
       return 0;
     default:
       return 0;
@@ -245,4 +248,34 @@ void ClientSizeFor(DWORD style, int width, int height, int* clientWidth,
   }
   *clientWidth = w < 0 ? 0 : w;
   *clientHeight = h < 0 ? 0 : h;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = windows().cursor;
+  if (cursor && cursor != old) {
+    windows().cursor = cursor;
+    ActiveWindowSystem().SetCursorShape(cursor->shape);
+  }
+  return old;
+}
+
+BOOL UpdateWindow(HWND window) {
+  if (!Alive(window)) return FALSE;
+  ActiveWindowSystem().Update(window);
+  return TRUE;
+}
+
+HWND GetWindow(HWND window, UINT command) {
+  if (!Alive(window)) return nullptr;
+  if (command == GW_CHILD) {
+    std::vector<HWND> children = ChildrenOf(window);
+    return children.empty() ? nullptr : children.front();
+  }
+  if (command == GW_HWNDNEXT) {
+    std::vector<HWND> siblings = ChildrenOf(window->parent);
+    auto at = std::find(siblings.begin(), siblings.end(), window);
+    return at != siblings.end() && at + 1 != siblings.end() ? *(at + 1)
+                                                              : nullptr;
+  }
+  return nullptr;
 }

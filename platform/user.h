@@ -90,6 +90,8 @@ const int SM_CYFRAME = 33;
 // The system cursor and icon resources.
 const int IDC_ARROW_ID = 32512;
 #define IDC_ARROW MAKEINTRESOURCE(IDC_ARROW_ID)
+const int IDC_WAIT_ID = 32514;
+#define IDC_WAIT MAKEINTRESOURCE(IDC_WAIT_ID)
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -128,6 +130,13 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int cmdShow);
 BOOL GetClientRect(HWND window, RECT* rect);
 
+// GetWindow's relations: the first child, the next sibling.
+const UINT GW_HWNDNEXT = 2;
+const UINT GW_CHILD = 5;
+// The window in the relation `command` to `window` (children in creation
+// order); 0 when there is none.
+HWND GetWindow(HWND window, UINT command);
+
 // Hands the message to the window's object at once, or to the class's own
 // procedure when it has none; returns the result.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -141,6 +150,15 @@ void PostQuitMessage(int exitCode);
 // terminator into `text`; returns the number of characters copied.
 int GetWindowText(HWND window, LPSTR text, int maxCount);
 BOOL SetWindowText(HWND window, LPCSTR text);
+
+// Makes `cursor` (LoadCursor's) the cursor over the program's windows and
+// returns the one it replaces. While it is the wait cursor the windows are
+// busy: the clicks and keys that reach them are dropped, the ones already
+// waiting when it is put back too.
+HCURSOR SetCursor(HCURSOR cursor);
+// Paints what of `window` needs it now, from inside a long command (the
+// input that arrives meanwhile is dropped while the wait cursor shows).
+BOOL UpdateWindow(HWND window);
 
 // The metrics of Windows 3.x on a VGA display: a sizing frame of 4 pixels on
 // each side and a caption 20 pixels high.

@@ -22,6 +22,8 @@ class NoWindowSystem : public WindowSystem {
     return IDCANCEL;
   }
   bool Help(HWND, const char*, UINT, DWORD) override { return false; }
+  void SetCursorShape(int) override {}
+  void Update(HWND) override {}
 };
 
 // The window system is one per process, as are its quit message and the

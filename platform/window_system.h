@@ -25,6 +25,7 @@ struct HWND__ {
   int x, y;                         // CW_USEDEFAULT: the system's choice
   int width, height;                // as given to CreateWindow
   int client_width, client_height;  // the client area
+  int text_limit;                   // an edit field's (EM_LIMITTEXT); -1
   COLORREF background;              // the class brush's colour
   HICON icon;                       // the class icon, or 0
   bool alive;
@@ -68,6 +69,12 @@ class WindowSystem {
   // Shows the help file `file` (a bare name: the viewer looks for it) in a
   // viewer of its own; returns at once.
   virtual bool Help(HWND owner, const char* file, UINT command, DWORD data) = 0;
+
+  // The cursor over the program's windows: IDC_ARROW_ID or IDC_WAIT_ID
+  // (busy: input to the windows is dropped, see SetCursor).
+  virtual void SetCursorShape(int shape) = 0;
+  // Paints what `window` needs painted now (UpdateWindow).
+  virtual void Update(HWND window) = 0;
 };
 
 // Makes `system` the active backend (the caller keeps ownership) and returns

@@ -1,6 +1,7 @@
 // The Encode and Decode commands' work on a typed path: the engine's command
-// with its reports as boxes, then the completion box.
+// with its reports as boxes, under the wait cursor, then the completion box.
 #include "engine/convert.h"
+#include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "shell/box_reporter.h"
 #include "shell/tarvik_window.h"
@@ -17,11 +18,17 @@ int announce(HWND owner, int error, const Completion& done) {
 int TMyWindow::EncodeFile(const char* source) {
   BoxReporter boxes(HWindow);
   Completion done;
-  return announce(HWindow, encode_command(source, &done, boxes, *disk_), done);
+  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int error = encode_command(source, &done, boxes, *disk_);
+  SetCursor(before);
+  return announce(HWindow, error, done);
 }
 
 int TMyWindow::DecodeFile(const char* source) {
   BoxReporter boxes(HWindow);
   Completion done;
-  return announce(HWindow, decode_command(source, &done, boxes, *disk_), done);
+  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int error = decode_command(source, &done, boxes, *disk_);
+  SetCursor(before);
+  return announce(HWindow, error, done);
 }

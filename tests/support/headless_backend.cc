@@ -1,6 +1,8 @@
 // The headless window system.
 #include "tests/support/headless_backend.h"
 
+#include "platform/drop.h"
+
 #include <algorithm>
 
 const HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(
@@ -23,6 +25,7 @@ HWND HeadlessWindowSystem::Control(HWND parent, int id) const {
 }
 
 void HeadlessWindowSystem::Click(HWND button) {
+  if (Busy()) return;
   const Window* w = Find(button);
   if (!w || !w->alive || w->kind != WindowKind::kButton) return;
   SendMessage(w->parent, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED),
@@ -30,6 +33,7 @@ void HeadlessWindowSystem::Click(HWND button) {
 }
 
 void HeadlessWindowSystem::Type(HWND edit, const std::string& text) {
+  if (Busy()) return;
   Window* w = Record(edit);
   if (!w || w->kind != WindowKind::kEdit) return;
   for (char c : text) {
@@ -43,7 +47,21 @@ void HeadlessWindowSystem::Expose(HWND window) {
 }
 
 void HeadlessWindowSystem::CloseFromSystemMenu(HWND window) {
+  if (Busy()) return;
   SendMessage(window, WM_CLOSE, 0, 0);
+}
+
+void HeadlessWindowSystem::Drop(HWND window, const std::string& data) {
+  if (Busy()) return;
+  DropOnWindow(window, data);
+}
+
+void HeadlessWindowSystem::Update(HWND window) {
+  ++updates_;
+  auto at = std::find(needs_paint_.begin(), needs_paint_.end(), window);
+  if (at == needs_paint_.end()) return;
+  needs_paint_.erase(at);
+  Expose(window);
 }
 
 void HeadlessWindowSystem::AnswerFileDialog(int result,

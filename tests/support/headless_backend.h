@@ -63,12 +63,23 @@ class HeadlessWindowSystem : public WindowSystem {
   // The patterns that the file-open dialog was asked to show, one per run.
   const std::vector<std::string>& dialog_filters() const { return filters_; }
 
-  // The user's actions, sent at once.
+  // The user's actions, sent at once; dropped, as the desktop drops them,
+  // while the wait cursor shows.
   void Click(HWND button);
   // Types `text` at the end of the field, as far as its limit allows.
   void Type(HWND edit, const std::string& text);
   void Expose(HWND window);
   void CloseFromSystemMenu(HWND window);
+  // `data` dropped on `window` from another program (DropOnWindow).
+  void Drop(HWND window, const std::string& data);
+  // The window is uncovered: it is painted at the loop's next turn, or by
+  // UpdateWindow.
+  void Uncover(HWND window) { needs_paint_.push_back(window); }
+
+  // The cursor shapes set, in order (IDC_ARROW_ID, IDC_WAIT_ID), and the
+  // UpdateWindow calls.
+  const std::vector<int>& cursor_shapes() const { return cursor_shapes_; }
+  int updates() const { return updates_; }
 
   // Steps that the message loop runs one by one while no quit is posted.
   void Then(std::function<void()> step) { script_.push_back(std::move(step)); }
@@ -93,9 +104,15 @@ class HeadlessWindowSystem : public WindowSystem {
   int ChooseFile(HWND owner, const std::string& filter,
                  std::string* path) override;
   bool Help(HWND owner, const char* file, UINT command, DWORD data) override;
+  void SetCursorShape(int shape) override { cursor_shapes_.push_back(shape); }
+  // Paints `window` if it needs it.
+  void Update(HWND window) override;
 
  private:
   Window* Record(HWND window);
+  bool Busy() const {
+    return !cursor_shapes_.empty() && cursor_shapes_.back() == IDC_WAIT_ID;
+  }
 
   std::vector<Window> windows_;
   std::vector<Paint> paints_;
@@ -103,6 +120,8 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<std::string> filters_;
   std::deque<std::function<void()>> script_;
   std::vector<HWND> needs_paint_;
+  std::vector<int> cursor_shapes_;
+  int updates_ = 0;
   int answer_result_ = IDCANCEL;
   std::string answer_path_;
 };

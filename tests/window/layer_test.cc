@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drop.h"
 #include "platform/help.h"
 #include "tests/window/window_test_util.h"
 
@@ -198,6 +199,28 @@ TEST_F(HelpFileTest, FoundInTheFirstDirectoryThatHoldsIt) {
   ASSERT_EQ(0, mkdir("cwd/other.hlp", 0755));
   EXPECT_EQ("", FindHelpFile("other.hlp", dirs));
   EXPECT_EQ("data/tarvik.hlp", FindHelpFile("data/tarvik.hlp", dirs));
+}
+
+TEST(DroppedFilePath, TheFirstLocalFileOfAUriList) {
+  const struct {
+    const char* data;
+    const char* path;
+  } cases[] = {
+      {"file:///home/a/report.pdf\r\n", "/home/a/report.pdf"},
+      {"file:///home/a/My%20File%E2%82%AC.txt", "/home/a/My File\xe2\x82\xac.txt"},
+      {"file://localhost/tmp/x", "/tmp/x"},
+      {"# from a file manager\r\nfile:///first\r\nfile:///second\r\n", "/first"},
+      {"file:///a\nfile:///b\n", "/a"},
+      {"file://elsewhere.example/tmp/x", ""},  // another machine's file
+      {"http://example.org/x.txt", ""},
+      {"/home/a/report.pdf", ""},
+      {"just some words", ""},
+      {"file:///bad%2", ""},
+      {"file:///nul%00byte", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.path, DroppedFilePath(c.data)) << c.data;
 }
 
 }  // namespace

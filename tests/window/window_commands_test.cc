@@ -137,6 +137,54 @@ TEST_F(HeadlessTest, TheCommandLinesFileStartsInTheField) {
   ASSERT_EQ(0, chdir(dir_.c_str()));
 }
 
+TEST_F(CommandsTest, DropsPutAFileOrTextIntoTheField) {
+  ASSERT_EQ(0, mkdir("Dropped Here", 0755));
+  WriteFile("Dropped Here/a b.txt", "x");
+  const std::string path = dir_ + "/Dropped Here/a b.txt";
+  ASSERT_LE(path.size(), 79u) << "the temporary directory's path is long";
+  const std::string uri = "file://" + dir_ + "/Dropped%20Here/a%20b.txt\r\n";
+
+  // On the field or anywhere on the window: the file's path, and its
+  // directory made current as Browse makes it.
+  screen_.Drop(Control(ID_EDIT1), uri);
+  EXPECT_EQ(path, Field());
+  EXPECT_EQ(dir_ + "/Dropped Here", Cwd());
+  ASSERT_EQ(0, chdir(dir_.c_str()));
+  TypeIntoField("typed");
+  screen_.Drop(main_, "file://" + dir_ + "/Dropped%20Here/a%20b.txt");
+  EXPECT_EQ(path, Field());
+  ASSERT_EQ(0, chdir(dir_.c_str()));
+
+  // Text that is not a local file goes in as it came; beyond the field's
+  // 79 characters, as typing, it does not.
+  screen_.Drop(main_, "http://example.org/notes.txt");
+  EXPECT_EQ("http://example.org/notes.txt", Field());
+  screen_.Drop(Control(ID_EDIT1), std::string(80, 'x'));
+  EXPECT_EQ("http://example.org/notes.txt", Field());
+  screen_.Drop(Control(ID_EDIT1), std::string(79, 'y'));
+  EXPECT_EQ(std::string(79, 'y'), Field());
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(CommandsTest, ALongConversionShowsTheWaitCursorRepaintsAndTakesNoClicks) {
+  const size_t kSize = 9 << 20;  // two repaints' worth
+  WriteFile("big.bin", std::string(kSize, 'b'));
+  TypeIntoField("big.bin");
+  disk_.on_open_write = [&](const char*) {
+    // Uncovered, clicked and dropped on while the conversion runs.
+    screen_.Uncover(main_);
+    screen_.Click(Control(ID_BUTTON2));  // Decode
+    screen_.Drop(main_, "dropped text");
+  };
+  screen_.ClearPaints();
+  Click(ID_BUTTON1);
+  EXPECT_EQ((std::vector<int>{IDC_WAIT_ID, IDC_ARROW_ID}), screen_.cursor_shapes());
+  EXPECT_EQ(2, screen_.updates());
+  EXPECT_FALSE(screen_.paints().empty());  // painted while it ran
+  EXPECT_EQ("big.bin", Field());
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is big.b64."}, Shown());
+}
+
 TEST_F(CommandsTest, BrowseCancelledLeavesFieldAndDirectory) {
   TypeIntoField("typed by hand.txt");
   const std::string before = Cwd();
