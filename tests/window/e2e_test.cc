@@ -26,6 +26,7 @@
 #include "tests/support/base64_model.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/screenshot.h"
+#include "tests/window/xdnd_source.h"
 
 extern char** environ;
 
@@ -334,6 +335,82 @@ TEST_F(EndToEndTest, InstalledAnywhereHelpFindsItsFileInOneViewer) {
   EXPECT_EQ(1, std::count(windows.begin(), windows.end(), '\n')) << windows;
   for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
   ASSERT_EQ(0, chdir(dir_.c_str()));
+}
+
+TEST_F(EndToEndTest, AFileOrTextDroppedFromAnotherProgram) {
+  ASSERT_EQ(0, mkdir("drop dir", 0755));
+  WriteFile("drop dir/dropped.txt", "x");
+  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_}, log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  std::string error;
+
+  // A file manager's drop on the field: the local path, percent-decoded.
+  ASSERT_TRUE(XdndDrop(display_, main, 127, 82, "text/uri-list",
+                       "file://" + dir_ + "/drop%20dir/dropped.txt\r\n",
+                       &error))
+      << error << "\n" << Log();
+  // The field is read by Encode, which names the file it encodes.
+  ClickAt(main, 72, 145);  // Encode
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  EXPECT_TRUE(Exists("drop dir/dropped.b64")) << Log();  // beside the file
+
+  // Text dropped on the window outside the field goes into it as it came.
+  ASSERT_TRUE(XdndDrop(display_, main, 300, 30, "UTF8_STRING", "no such file",
+                       &error))
+      << error << "\n" << Log();
+  ClickAt(main, 72, 145);
+  ASSERT_TRUE(CloseBox("no such file"));  // "File not found." names it
+}
+
+TEST_F(EndToEndTest, ALongConversionIsBusyRepaintsAndIgnoresClicks) {
+  // The input, a FIFO that the test fills piece by piece, keeps the
+  // conversion going as long as the test needs.
+  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
+  int fifo = open("slow.fifo", O_RDWR);
+  ASSERT_GE(fifo, 0);
+  auto feed = [&](size_t bytes) {
+    std::string block(1 << 16, 'f');
+    for (size_t done = 0; done < bytes; done += block.size())
+      if (write(fifo, block.data(), block.size()) < 0) return false;
+    return true;
+  };
+  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_}, log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  Xdotool({"mousemove", "--window", std::to_string(main), "300", "30"});
+  std::vector<unsigned long> idle = CursorImage(display_);
+  TypeIntoField(main, "slow.fifo");
+  ClickAt(main, 72, 145);  // Encode
+  std::thread feeder([&] { feed(5 << 20); });
+  feeder.join();
+
+  // Busy: the wait cursor over the window.
+  Xdotool({"mousemove", "--window", std::to_string(main), "300", "30"});
+  std::vector<unsigned long> busy = CursorImage(display_);
+  EXPECT_NE(idle, busy);
+  // Unmapped and mapped again, the window has lost its picture; the next
+  // 4 MiB of input bring a repaint.
+  Xdotool({"windowunmap", "--sync", std::to_string(main)});
+  Xdotool({"windowmap", "--sync", std::to_string(main)});
+  std::thread more([&] { feed(4 << 20); });
+  Screenshot shot;
+  bool painted = WaitFor([&] {
+    return CaptureWindow(display_, main, &shot) &&
+           AnyPixel(shot, 20, 0, 370, 50, 0x0000FF);  // the logo's letters
+  });
+  more.join();
+  EXPECT_TRUE(painted) << "not repainted during the conversion\n" << Log();
+  ClickAt(main, 197, 145);  // Decode, while busy: dropped
+  ClickAt(main, 322, 110);  // Quit, too
+  close(fifo);  // the input ends
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(0u, FindWindow("Decode complete."));
+  EXPECT_EQ(0u, FindWindow("Error"));
+  EXPECT_NE(0u, FindWindow("Tarvik"));  // not quit
+  Xdotool({"mousemove", "--window", std::to_string(main), "300", "31"});
+  EXPECT_NE(busy, CursorImage(display_));  // the wait cursor is gone
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <fstream>
@@ -109,4 +110,17 @@ bool WritePng(const Screenshot& shot, const std::string& path) {
   std::ofstream f(path, std::ios::binary);
   f << png;
   return static_cast<bool>(f);
+}
+
+std::vector<unsigned long> CursorImage(const std::string& display) {
+  std::vector<unsigned long> pixels;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return pixels;
+  if (XFixesCursorImage* c = XFixesGetCursorImage(d)) {
+    pixels.push_back(c->width);
+    pixels.insert(pixels.end(), c->pixels, c->pixels + c->width * c->height);
+    XFree(c);
+  }
+  XCloseDisplay(d);
+  return pixels;
 }

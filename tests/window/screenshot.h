@@ -1,5 +1,5 @@
-// Reading a window's pixels from an X server and writing them as a PNG file,
-// for the end-to-end test's screenshot.
+// Reading a window's pixels and the pointer's cursor from an X server, and
+// writing pixels as a PNG file, for the end-to-end test.
 #ifndef TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 #define TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 
@@ -17,6 +17,10 @@ struct Screenshot {
 // False when the display or the window cannot be read.
 bool CaptureWindow(const std::string& display, unsigned long window,
                    Screenshot* out);
+
+// The pointer's cursor as `display` shows it now: its width, then its
+// pixels; empty when it cannot be read.
+std::vector<unsigned long> CursorImage(const std::string& display);
 
 // Writes `shot` as an 8-bit RGB PNG (stored, uncompressed deflate blocks).
 bool WritePng(const Screenshot& shot, const std::string& path);
