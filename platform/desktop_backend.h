@@ -18,6 +18,11 @@ const int kSystemFontSize = 12;
 // says so on standard error, once).
 bool DesktopOpenDisplay();
 
+// The whole number by which every window is drawn larger (DisplayScale of
+// TARVIK_SCALE and the display's resources), once the display is open; 1
+// before. The layer's coordinates stay those of scale 1.
+int DesktopScale();
+
 // The one window system and message backend of the desktop.
 WindowSystem* DesktopWindowSystem();
 MessageBackend* DesktopMessageBackend();

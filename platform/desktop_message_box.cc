@@ -36,7 +36,7 @@ class Text : public Fl_Box {
       : Fl_Box(x, y, w, h), lines_(std::move(lines)) {}
 
   void draw() override {
-    fl_font(kSystemFont, kSystemFontSize);
+    fl_font(kSystemFont, kSystemFontSize * DesktopScale());
     fl_color(FL_BLACK);
     int line_height = fl_height();
     for (size_t i = 0; i < lines_.size(); ++i)
@@ -49,18 +49,21 @@ class Text : public Fl_Box {
   std::vector<std::string> lines_;
 };
 
-// The stop icon: a red disc with a white bar.
+// The stop icon: a red disc with a white bar, `s` times as large.
 class StopIcon : public Fl_Box {
  public:
-  StopIcon(int x, int y) : Fl_Box(x, y, 32, 32) {}
+  StopIcon(int x, int y, int s) : Fl_Box(x, y, 32 * s, 32 * s), s_(s) {}
   void draw() override {
     fl_color(FL_BLACK);
-    fl_pie(x(), y(), 32, 32, 0, 360);
+    fl_pie(x(), y(), 32 * s_, 32 * s_, 0, 360);
     fl_color(fl_rgb_color(255, 0, 0));
-    fl_pie(x() + 1, y() + 1, 30, 30, 0, 360);
+    fl_pie(x() + s_, y() + s_, 30 * s_, 30 * s_, 0, 360);
     fl_color(FL_WHITE);
-    fl_rectf(x() + 7, y() + 13, 18, 6);
+    fl_rectf(x() + 7 * s_, y() + 13 * s_, 18 * s_, 6 * s_);
   }
+
+ private:
+  int s_;
 };
 
 void Dismiss(Fl_Widget* widget, void*) {
@@ -77,7 +80,8 @@ class DesktopMessages : public MessageBackend {
       return IDOK;
     }
     std::vector<std::string> lines = Lines(text);
-    fl_font(kSystemFont, kSystemFontSize);
+    const int s = DesktopScale();
+    fl_font(kSystemFont, kSystemFontSize * s);
     int text_width = 0;
     for (const std::string& l : lines)
       text_width = std::max(
@@ -85,26 +89,27 @@ class DesktopMessages : public MessageBackend {
     int text_height = fl_height() * static_cast<int>(lines.size());
 
     const bool stop = (style & MB_ICONHAND) != 0;
-    const int margin = 16, icon = 32, button_w = 80, button_h = 26;
-    int text_x = stop ? margin + icon + margin : margin + 4;
+    const int margin = 16 * s, icon = 32 * s, button_w = 80 * s,
+              button_h = 26 * s;
+    int text_x = stop ? margin + icon + margin : margin + 4 * s;
     int body_h = std::max(text_height, stop ? icon : 0);
     int width =
-        std::max(text_x + text_width + margin + 4, button_w + 2 * margin);
-    int height = margin + body_h + margin + button_h + 12;
+        std::max(text_x + text_width + margin + 4 * s, button_w + 2 * margin);
+    int height = margin + body_h + margin + button_h + 12 * s;
     int text_y = margin + (body_h - text_height) / 2;
 
     Fl_Double_Window box(width, height);
     box.copy_label(caption);
     box.set_modal();
     box.callback(Dismiss);  // the window manager's Close, or Escape
-    if (stop) new StopIcon(margin, margin + (body_h - icon) / 2);
+    if (stop) new StopIcon(margin, margin + (body_h - icon) / 2, s);
     new Text(text_x, text_y, text_width, text_height, lines);
     Fl_Button* ok =
-        new Fl_Button((width - button_w) / 2, height - 12 - button_h, button_w,
-                      button_h, "OK");
+        new Fl_Button((width - button_w) / 2, height - 12 * s - button_h,
+                      button_w, button_h, "OK");
     ok->shortcut(FL_Enter);
     ok->labelfont(kSystemFont);
-    ok->labelsize(kSystemFontSize);
+    ok->labelsize(kSystemFontSize * s);
     ok->callback(Dismiss);
     box.end();
 

@@ -24,6 +24,7 @@
 #include <FL/fl_draw.H>
 
 #include "platform/desktop_backend.h"
+#include "platform/display_scale.h"
 #include "platform/drop.h"
 #include "platform/help.h"
 
@@ -272,30 +273,34 @@ void OnClick(Fl_Widget*, void* data) {
               reinterpret_cast<LPARAM>(button));
 }
 
-// The icon as FLTK wants it: RGBA bytes.
-Fl_RGB_Image* IconImage(HICON icon, std::vector<uchar>* bytes) {
+// The icon as FLTK wants it: RGBA bytes, each pixel a square of `scale`.
+Fl_RGB_Image* IconImage(HICON icon, int scale, std::vector<uchar>* bytes) {
   bytes->clear();
-  for (uint32_t p : icon->rgba) {
-    bytes->push_back((p >> 16) & 0xFF);
-    bytes->push_back((p >> 8) & 0xFF);
-    bytes->push_back(p & 0xFF);
-    bytes->push_back((p >> 24) & 0xFF);
-  }
-  return new Fl_RGB_Image(bytes->data(), icon->width, icon->height, 4);
+  for (int y = 0; y < icon->height * scale; ++y)
+    for (int x = 0; x < icon->width * scale; ++x) {
+      uint32_t p = icon->rgba[(y / scale) * icon->width + x / scale];
+      bytes->push_back((p >> 16) & 0xFF);
+      bytes->push_back((p >> 8) & 0xFF);
+      bytes->push_back(p & 0xFF);
+      bytes->push_back((p >> 24) & 0xFF);
+    }
+  return new Fl_RGB_Image(bytes->data(), icon->width * scale,
+                          icon->height * scale, 4);
 }
 
 class Desktop : public WindowSystem {
  public:
   bool CreateNative(HWND window, const char* text) override {
     if (!DesktopOpenDisplay()) return false;
+    const int s = DesktopScale();
     if (window->kind == WindowKind::kGeneric) {
       if (window->parent) return false;  // only main windows are needed
-      MainWindow* w = new MainWindow(window, window->client_width,
-                                     window->client_height, text, &busy_);
-      if (window->x != CW_USEDEFAULT) w->position(window->x, window->y);
+      MainWindow* w = new MainWindow(window, window->client_width * s,
+                                     window->client_height * s, text, &busy_);
+      if (window->x != CW_USEDEFAULT) w->position(window->x * s, window->y * s);
       if (window->icon) {
         std::vector<uchar> bytes;
-        Fl_RGB_Image* image = IconImage(window->icon, &bytes);
+        Fl_RGB_Image* image = IconImage(window->icon, s, &bytes);
         w->icon(image);  // copied
         delete image;
       }
@@ -310,21 +315,21 @@ class Desktop : public WindowSystem {
     parent->begin();
     Fl_Widget* widget;
     if (window->kind == WindowKind::kButton) {
-      Fl_Button* b =
-          new Fl_Button(window->x, window->y, window->width, window->height);
+      Fl_Button* b = new Fl_Button(window->x * s, window->y * s,
+                                   window->width * s, window->height * s);
       b->copy_label(text);
       b->callback(OnClick, window);
       b->labelfont(kSystemFont);
-      b->labelsize(kSystemFontSize);
+      b->labelsize(kSystemFontSize * s);
       widget = b;
     } else {
       Fl_Input* input =
-          new EditField(window, window->x, window->y, window->width,
-                        window->height);
+          new EditField(window, window->x * s, window->y * s,
+                        window->width * s, window->height * s);
       input->box(FL_BORDER_BOX);
       input->color(FL_WHITE);
       input->textfont(kSystemFont);
-      input->textsize(kSystemFontSize);
+      input->textsize(kSystemFontSize * s);
       input->when(FL_WHEN_NEVER);
       input->value(text);
       widget = input;
@@ -389,27 +394,35 @@ class Desktop : public WindowSystem {
 
   void Fill(HWND window, const RECT& rect, COLORREF color) override {
     if (!Begin(window)) return;
-    fl_rectf(rect.left, rect.top, rect.right - rect.left,
-             rect.bottom - rect.top, ColorOf(color));
+    const int s = DesktopScale();
+    fl_rectf(rect.left * s, rect.top * s, (rect.right - rect.left) * s,
+             (rect.bottom - rect.top) * s, ColorOf(color));
   }
 
   void DrawPixels(HWND window, int x, int y, int width, int height,
                   const COLORREF* pixels) override {
     if (!Begin(window)) return;
+    // Each pixel a square of the scale.
+    const int s = DesktopScale();
     std::vector<uchar> rgb;
-    rgb.reserve(static_cast<size_t>(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) {
-      rgb.push_back(static_cast<uchar>(GetRValue(pixels[i])));
-      rgb.push_back(static_cast<uchar>(GetGValue(pixels[i])));
-      rgb.push_back(static_cast<uchar>(GetBValue(pixels[i])));
-    }
-    fl_draw_image(rgb.data(), x, y, width, height, 3, 0);
+    rgb.reserve(static_cast<size_t>(width) * height * 3 * s * s);
+    for (int row = 0; row < height * s; ++row)
+      for (int col = 0; col < width * s; ++col) {
+        COLORREF p = pixels[(row / s) * width + col / s];
+        rgb.push_back(static_cast<uchar>(GetRValue(p)));
+        rgb.push_back(static_cast<uchar>(GetGValue(p)));
+        rgb.push_back(static_cast<uchar>(GetBValue(p)));
+      }
+    fl_draw_image(rgb.data(), x * s, y * s, width * s, height * s, 3, 0);
   }
 
   void DrawText(HWND window, int x, int y, const std::string& text, UINT align,
                 COLORREF color, int bkMode, COLORREF bkColor) override {
     if (!Begin(window)) return;
-    fl_font(kSystemFont, kSystemFontSize);
+    const int s = DesktopScale();
+    x *= s;
+    y *= s;
+    fl_font(kSystemFont, kSystemFontSize * s);
     int width = static_cast<int>(fl_width(text.c_str(), text.size()) + 0.5);
     int height = fl_height();
     int left = x;
@@ -538,6 +551,16 @@ bool DesktopOpenDisplay() {
     }
   }
   return state == 1;
+}
+
+int DesktopScale() {
+  static int scale = 0;
+  if (scale == 0) {
+    if (!fl_display) return 1;
+    scale = DisplayScale(std::getenv("TARVIK_SCALE"),
+                         XResourceManagerString(fl_display));
+  }
+  return scale;
 }
 
 WindowSystem* DesktopWindowSystem() {

@@ -413,4 +413,40 @@ TEST_F(EndToEndTest, ALongConversionIsBusyRepaintsAndIgnoresClicks) {
   EXPECT_NE(busy, CursorImage(display_));  // the wait cursor is gone
 }
 
+TEST_F(EndToEndTest, AtScale2EveryPixelIsASquareOfFour) {
+  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_, "TARVIK_SCALE=2"},
+                   log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  Screenshot shot;
+  bool drawn = WaitFor([&] {
+    return CaptureWindow(display_, main, &shot) &&
+           AnyPixel(shot, 40, 0, 740, 100, 0x0000FF) &&    // the logo's letters
+           AnyPixel(shot, 40, 190, 470, 230, 0x000000) &&  // the prompt
+           shot.At(254, 164) == 0xFFFFFF;                  // the field
+  });
+  ASSERT_TRUE(drawn) << "the window was not painted\n" << Log();
+  EXPECT_TRUE(WritePng(shot, SCREENSHOT_2X_PATH));
+  EXPECT_EQ(2 * 397, shot.width);
+  EXPECT_EQ(2 * 172, shot.height);
+  EXPECT_EQ(0xC0C0C0u, shot.At(10, 10));
+  // The logo (drawn from 20, 0 at scale 1) in squares of 2 x 2.
+  int squares = 0, mismatches = 0;
+  for (int y = 0; y < 100; y += 2)
+    for (int x = 40; x < 740; x += 2) {
+      uint32_t p = shot.At(x, y);
+      ++squares;
+      if (shot.At(x + 1, y) != p || shot.At(x, y + 1) != p ||
+          shot.At(x + 1, y + 1) != p)
+        ++mismatches;
+    }
+  EXPECT_EQ(0, mismatches) << "of " << squares;
+
+  // The controls work as at scale 1: Quit at twice its place.
+  ClickAt(main, 2 * 322, 2 * 110);
+  int status = WaitExit(program_);
+  ASSERT_NE(-1, status) << "tarvik did not end\n" << Log();
+  program_ = -1;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/drop.h"
 #include "platform/help.h"
 #include "tests/window/window_test_util.h"
@@ -221,6 +222,35 @@ TEST(DroppedFilePath, TheFirstLocalFileOfAUriList) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.path, DroppedFilePath(c.data)) << c.data;
+}
+
+TEST(DisplayScale, TarvikScaleElseTheDisplaysDpi) {
+  const struct {
+    const char* variable;
+    const char* resources;
+    int scale;
+  } cases[] = {
+      {nullptr, nullptr, 1},
+      {"2", nullptr, 2},
+      {"3", "Xft.dpi:\t96\n", 3},  // the variable first
+      {"1", "Xft.dpi:\t192\n", 1},
+      {"0", nullptr, 1},
+      {"9", nullptr, 1},
+      {"2x", nullptr, 1},
+      {"", "Xft.dpi:\t192\n", 2},  // not a number: the DPI decides
+      {nullptr, "Xft.dpi:\t96\n", 1},
+      {nullptr, "Xft.dpi:\t143\n", 1},
+      {nullptr, "Xft.dpi:\t144\n", 2},
+      {nullptr, "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2},
+      {nullptr, "Xft.dpi: 288", 3},
+      {nullptr, "Xft.dpi:\t192.5\n", 2},
+      {nullptr, "Xft.dpi:\tlarge\n", 1},
+      {nullptr, "Xcursor.size:\t48\n", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.scale, DisplayScale(c.variable, c.resources))
+        << (c.variable ? c.variable : "-") << " "
+        << (c.resources ? c.resources : "-");
 }
 
 }  // namespace
