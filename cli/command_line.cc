@@ -3,6 +3,8 @@
 // decides at the end which options it takes.
 #include "cli/command_line.h"
 
+#include <climits>
+
 namespace {
 
 struct VerbName {
@@ -171,21 +173,27 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
     return false;
   }
   if (!line->wrap.empty()) {
-    size_t end = line->wrap.find_first_not_of("0123456789");
-    if (end != std::string::npos || line->wrap.size() > 6) {
+    // Digits alone, of a number that an int holds, leading zeros or not.
+    size_t digits = line->wrap.find_first_not_of('0');
+    std::string number =
+        digits == std::string::npos ? "0" : line->wrap.substr(digits);
+    if (line->wrap.find_first_not_of("0123456789") != std::string::npos ||
+        number.size() > 10 || std::stoll(number) > INT_MAX) {
       *error =
-          "option '-w' needs a number of columns, not '" + line->wrap + "'";
+          "option '-w' needs a number of columns (0 to 2147483647), not '" +
+          line->wrap + "'";
       return false;
     }
-    line->width = std::stoi(line->wrap);
+    line->width = std::stoi(number);
   }
   if (line->mail && line->raw) {
     *error = verb + ": options '--mail' and '--raw' exclude each other";
     return false;
   }
   if ((!line->wrap.empty() || line->crlf) && !line->raw) {
-    *error = verb + ": option '" + std::string(line->crlf ? "--crlf" : "-w") +
-             "' needs --raw";
+    const char* option = line->crlf ? "--crlf" : "-w";
+    *error = verb + ": option '" + option + "' needs --raw" +
+             (line->mail ? " (--mail writes lines of 76 with CR LF)" : "");
     return false;
   }
   if (!line->output.empty() && line->files.size() > 1) {

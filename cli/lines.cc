@@ -46,8 +46,22 @@ std::string ProgressLine(const std::string& file, long long done,
   else
     figures += " MB";
   figures += ", " + mb(seconds > 0 ? done / seconds : 0) + " MB/s";
-  std::string line = "tarvik-cli: " + file + ": " + figures;
+  // A control character in the name would move the terminal's cursor.
+  std::string name = file;
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  // Too long: the name loses its start, then the line its end.
   size_t max = columns > 1 ? columns - 1 : 0;
+  const std::string head = "tarvik-cli: ", mid = ": ";
+  size_t fixed = head.size() + mid.size() + figures.size();
+  if (fixed + name.size() > max && max >= fixed + 3 + 8) {
+    size_t from = name.size() - (max - fixed - 3);
+    while (from < name.size() &&
+           (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80)
+      ++from;
+    name = "..." + name.substr(from);
+  }
+  std::string line = head + name + mid + figures;
   if (line.size() > max) {
     size_t n = max;
     while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
@@ -57,7 +71,9 @@ std::string ProgressLine(const std::string& file, long long done,
 }
 
 bool ShowsProgress(const CommandLine& line) {
-  return !line.quiet && isatty(STDERR_FILENO);
+  // Nor over the encoding itself on the same terminal.
+  bool output_on_terminal = line.output == "-" && isatty(STDOUT_FILENO);
+  return !line.quiet && isatty(STDERR_FILENO) && !output_on_terminal;
 }
 
 void Lines::set_file(const std::string& file) {

@@ -59,13 +59,16 @@ class Lines : public Reporter {
 // The progress line of the conversion of FILE that has read `done` bytes of
 // `total` (-1: unknown) in `seconds`: "tarvik-cli: FILE: 512 of 2048 MB
 // (25%), 850 MB/s", without the total "tarvik-cli: FILE: 512 MB, 850 MB/s"
-// (1 MB: a million bytes; one decimal below 10). Cut to `columns` - 1 bytes, never inside a UTF-8
-// character, so that the terminal does not wrap it.
+// (1 MB: a million bytes; one decimal below 10); control characters in
+// FILE shown as "?". At most `columns` - 1 bytes, so that the terminal does
+// not wrap it: a long FILE loses its start ("...end"), then the line its
+// end, never inside a UTF-8 character.
 std::string ProgressLine(const std::string& file, long long done,
                          long long total, double seconds, int columns);
 
-// Whether tarvik-cli shows progress: when standard error is a terminal
-// and -q was not given.
+// Whether tarvik-cli shows progress: when standard error is a terminal, -q
+// was not given, and the encoding does not go to standard output on a
+// terminal.
 bool ShowsProgress(const CommandLine& line);
 
 // Prints "tarvik-cli: ERROR" and the hint to --help on standard error.

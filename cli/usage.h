@@ -11,11 +11,13 @@ Turn files into MIME Base64 text and back; take the attachments out of mail.
 encode: write each FILE as MIME Base64 text in Tarvik's classic format, named
 by its base name cut to 8 characters followed by ".b64"; a file of that name is
 replaced. - reads standard input, which the header names "stdin".
-      --mail           a MIME message instead, named FILE.eml: the whole name,
-                         the type from the shared MIME database, Base64 in
-                         lines of 76 symbols with CR LF line ends
-      --raw            the Base64 alone instead, named FILE.b64, 76 symbols to
-                         a line with LF line ends
+      --mail           a MIME message instead, named by the last element of
+                         FILE's path followed by ".eml": that whole name, the
+                         type from the shared MIME database, Base64 in lines
+                         of 76 symbols with CR LF line ends
+      --raw            the Base64 alone instead, named by the last element of
+                         FILE's path followed by ".b64", 76 symbols to a line
+                         with LF line ends
   -w, --wrap=COLS      with --raw: COLS symbols to a line (0: one line without
                          a line end)
       --crlf           with --raw: CR LF line ends

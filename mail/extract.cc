@@ -203,7 +203,8 @@ class Extraction {
   void Warn(const std::string& text) {
     reporter_.Report(Reporter::kWarning, text.c_str(), input_, false, 0);
   }
-  // How far the bodies have been read: to `at` in the input.
+  // How far the bodies have been read: to `at` in the input (a part's
+  // stream tells its place in the whole input).
   void Advanced(long long at) { reporter_.Progress(at, size_); }
 
   int OpenInput();
@@ -522,7 +523,7 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
     std::string line;
     bool starts;
     for (long count = 1; lines.Next(&line, &starts); ++count) {
-      if (count % 4096 == 0) Advanced(g_mime_stream_tell(mail_));
+      if (count % 4096 == 0) Advanced(g_mime_stream_tell(raw));
       size_t gt = line.find_first_not_of('>');
       bool quoted = starts && gt > 0 && gt != std::string::npos &&
                     line.compare(gt, 5, "From ") == 0;
@@ -538,7 +539,7 @@ void Extraction::Part(GMimePart* part, const std::string& path) {
       }
       if (n <= 0) break;
       take(in.data(), static_cast<size_t>(n));
-      Advanced(g_mime_stream_tell(mail_));
+      Advanced(g_mime_stream_tell(raw));
     }
   }
   if (encoding == GMIME_CONTENT_ENCODING_BASE64) {

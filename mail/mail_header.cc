@@ -49,7 +49,16 @@ std::string guess_mime_type(const std::string& name, const unsigned char* head,
   if (!mime || std::strchr(mime.get(), '/') == nullptr ||
       std::strcmp(mime.get(), "application/x-zerosize") == 0)
     return "application/octet-stream";
-  return mime.get();
+  std::string t = mime.get();
+  // A message or a multipart in Base64 is no MIME at all: readers take it
+  // for a message of its own and give no file back.
+  if (t.compare(0, 8, "message/") == 0 || t.compare(0, 10, "multipart/") == 0)
+    return "application/octet-stream";
+  // A reader may turn the CR LF line ends of a text part into its own
+  // (MIME's canonical text has CR LF): a text with CRs goes as bytes.
+  if (t.compare(0, 5, "text/") == 0 && n > 0 && std::memchr(head, '\r', n))
+    return "application/octet-stream";
+  return t;
 }
 
 std::string MailHeader::Text(const std::string& name, const unsigned char* head,

@@ -32,7 +32,9 @@ class MailHeader : public EncodingHeader {
 
 // The MIME type that the shared MIME database gives a file of the name
 // `name` whose first `n` bytes are `head`: "image/png", "text/plain", ...;
-// "application/octet-stream" when it knows nothing better.
+// "application/octet-stream" when it knows nothing better, for a message or
+// a multipart (which cannot be Base64 encoded), and for a text whose first
+// bytes hold a CR (whose line ends a reader could change).
 std::string guess_mime_type(const std::string& name, const unsigned char* head,
                             size_t n);
 

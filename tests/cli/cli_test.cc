@@ -268,10 +268,16 @@ TEST(ProgressLine, FiguresAndAWidthThatNeverWraps) {
        "tarvik-cli: big.iso: 512 of 2048 MB (25%), 853 MB/s"},
       {"-", 1234567, -1, 2, 80, "tarvik-cli: -: 1.2 MB, 0.6 MB/s"},
       {"a", 0, 5, 1, 80, "tarvik-cli: a: 0.0 of 0.0 MB (0%), 0.0 MB/s"},
+      // Too long: the name loses its start, the figures stay.
+      {"/a/very/long/path/to/big.iso", 512000000, 2048000000, 1, 60,
+       "tarvik-cli: ...h/to/big.iso: 512 of 2048 MB (25%), 512 MB/s"},
+      // No room for the figures: the line loses its end.
       {"big.iso", 512000000, 2048000000, 1, 20, "tarvik-cli: big.iso"},
       // Cut before a character of two bytes, not inside it.
       {"\xc3\xa9t\xc3\xa9", 1, 1, 1, 16, "tarvik-cli: \xc3\xa9t"},
       {"x", 1, 1, 1, 0, ""},
+      // Before, a line break in the name broke the line in two.
+      {"a\nb\tc", 0, -1, 1, 80, "tarvik-cli: a?b?c: 0.0 MB, 0.0 MB/s"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.line, ProgressLine(c.file, c.done, c.total, c.seconds,
@@ -319,11 +325,17 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       {{"encode", "--wrap=000120", "--raw", "a"}, "2|a||0000|raw 120"},
       {{"encode", "-w76", "a"}, "error: encode: option '-w' needs --raw"},
       {{"encode", "--mail", "--crlf", "a"},
-       "error: encode: option '--crlf' needs --raw"},
+       "error: encode: option '--crlf' needs --raw (--mail writes lines of "
+       "76 with CR LF)"},
       {{"encode", "--raw", "-w", "-1", "a"},
-       "error: option '-w' needs a number of columns, not '-1'"},
-      {{"encode", "--raw", "-w", "1234567", "a"},
-       "error: option '-w' needs a number of columns, not '1234567'"},
+       "error: option '-w' needs a number of columns (0 to 2147483647), not "
+       "'-1'"},
+      // Before, widths of more than six digits were refused.
+      {{"encode", "--raw", "-w", "1000000", "a"}, "2|a||0000|raw 1000000"},
+      {{"encode", "--raw", "-w", "00000000", "a"}, "2|a||0000|raw 0"},
+      {{"encode", "--raw", "-w", "2147483648", "a"},
+       "error: option '-w' needs a number of columns (0 to 2147483647), not "
+       "'2147483648'"},
       {{"encode", "--mail", "a"}, "2|a||0000|mail"},
       {{"encode", "--mail", "--raw", "a"},
        "error: encode: options '--mail' and '--raw' exclude each other"},

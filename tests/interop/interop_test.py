@@ -191,7 +191,10 @@ class MailMessages(InTempDir):
         cases = [  # name, data, content type
             ("report 2023.pdf", b"%PDF-1.4\n" + self.random_bytes(3000), "application/pdf"),
             ("picture", self.PNG, "image/png"),
-            ("notes.txt", b"one\ntwo\r\nthree", "text/plain"),
+            ("notes.txt", b"one\ntwo\nthree", "text/plain"),
+            # A reader may change a text's CR LF: it goes as bytes.
+            ("dos.txt", b"one\r\ntwo\r\n", "application/octet-stream"),
+            ("saved.eml", b"From: a\nTo: b\n\nbody\n", "application/octet-stream"),
             ("data.bin", self.random_bytes(100000), "application/octet-stream"),
             ("empty.bin", b"", "application/octet-stream"),
             ("R\u00e9sum\u00e9 \u2014 \u00fcber.bin", self.random_bytes(77), "application/octet-stream"),

@@ -58,6 +58,18 @@ TEST(MailHeader, TypeFromTheNameOrTheBytes) {
   // The database's type of an empty file means nothing to a mail program.
   EXPECT_EQ("application/octet-stream",
             guess_mime_type("empty.bin", nullptr, 0));
+  // Before, a mail encoded as message/rfc822 in Base64, which readers took
+  // for a message and gave no file back from.
+  const unsigned char mail[] = "From: a\nTo: b\nSubject: c\n\nbody\n";
+  EXPECT_EQ("application/octet-stream",
+            guess_mime_type("saved.eml", mail, sizeof mail - 1));
+  EXPECT_EQ("application/octet-stream",
+            guess_mime_type("noext", mail, sizeof mail - 1));
+  // Before, munpack gave a text with CR LF line ends back with LF.
+  const unsigned char crlf[] = "one\r\ntwo\r\n";
+  EXPECT_EQ("application/octet-stream",
+            guess_mime_type("notes.txt", crlf, sizeof crlf - 1));
+  EXPECT_EQ("text/plain", guess_mime_type("notes.txt", crlf + 5, 3));
 }
 
 }  // namespace

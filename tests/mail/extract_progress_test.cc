@@ -1,0 +1,73 @@
+// extract's progress: how far it has read the mail, of the mail's size,
+// through the parts of a MIME message and the messages of an mbox.
+#include <string>
+#include <vector>
+
+#include "mail/extract.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/recording_reporter.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class NoListener : public ExtractListener {
+ public:
+  void Wrote(const std::string&) override {}
+  void Listed(const PartListing&) override {}
+};
+
+std::string Attachment(const std::string& boundary, const std::string& name,
+                       const std::string& bytes) {
+  return "--" + boundary +
+         "\nContent-Type: application/octet-stream\n"
+         "Content-Disposition: attachment; filename=" +
+         name + "\nContent-Transfer-Encoding: base64\n\n" + ModelBody(bytes);
+}
+
+std::string Message(const std::string& names) {
+  std::string m =
+      "From: a@example.org\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=b\n\n";
+  for (char n : names)
+    m += Attachment("b", std::string(1, n) + ".bin",
+                    std::string(300000, n));
+  return m + "--b--\n";
+}
+
+class ExtractProgressTest : public TempDirTest {};
+
+TEST_F(ExtractProgressTest, TheBodiesAreCountedThroughTheWholeMail) {
+  const struct {
+    const char* what;
+    std::string mail;
+  } cases[] = {
+      {"a message of three parts", Message("abc")},
+      {"an mbox of two messages",
+       "From a@example.org Tue Dec 22 08:00:00 2026\n" + Message("d") +
+           "\nFrom b@example.org Tue Dec 22 08:00:01 2026\n" + Message("e")},
+  };
+  for (const auto& c : cases) {
+    WriteFile("in.mail", c.mail);
+    RecordingReporter reporter;
+    NoListener listener;
+    PosixDisk disk;
+    ExtractOptions options;
+    options.overwrite = true;
+    ASSERT_EQ(0, extract("in.mail", options, reporter, listener, disk))
+        << c.what;
+    // Before, it stayed at 0 for every part of a MIME message.
+    const auto& steps = reporter.progress();
+    ASSERT_FALSE(steps.empty()) << c.what;
+    const long long size = static_cast<long long>(c.mail.size());
+    long long last = 0;
+    for (const auto& s : steps) {
+      EXPECT_EQ(size, s.second) << c.what;
+      EXPECT_GE(s.first, last) << c.what;
+      last = s.first;
+    }
+    EXPECT_GT(steps.front().first, 0) << c.what;
+    EXPECT_GT(last, size * 9 / 10) << c.what;
+  }
+}
+
+}  // namespace
