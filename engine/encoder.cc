@@ -27,11 +27,31 @@ void append(Conversion& c, char symbol) {
   if (c.index == kLineSymbols) end_line(c);
 }
 
+// The four symbols of the three bytes at `g`.
+void encode_group(const unsigned char* g, char* out) {
+  out[0] = kAlphabet[g[0] >> 2];
+  out[1] = kAlphabet[((g[0] & 3) << 4) | (g[1] >> 4)];
+  out[2] = kAlphabet[((g[1] & 15) << 2) | (g[2] >> 6)];
+  out[3] = kAlphabet[g[2] & 63];
+}
+
+// The symbols of the last `n` (0 to 2) bytes of an input at `g`: theirs, the
+// zero bits that complete the last symbol, and the padding. Returns their
+// number, 0 or 4.
+size_t encode_tail(const unsigned char* g, size_t n, char* out) {
+  if (n == 0) return 0;
+  unsigned b1 = n > 1 ? g[1] : 0;
+  out[0] = kAlphabet[g[0] >> 2];
+  out[1] = kAlphabet[((g[0] & 3) << 4) | (b1 >> 4)];
+  out[2] = n > 1 ? kAlphabet[(b1 & 15) << 2] : '=';
+  out[3] = '=';
+  return 4;
+}
+
 void append_group(Conversion& c, const unsigned char* g) {
-  append(c, kAlphabet[g[0] >> 2]);
-  append(c, kAlphabet[((g[0] & 3) << 4) | (g[1] >> 4)]);
-  append(c, kAlphabet[((g[1] & 15) << 2) | (g[2] >> 6)]);
-  append(c, kAlphabet[g[2] & 63]);
+  char symbols[4];
+  encode_group(g, symbols);
+  for (char s : symbols) append(c, s);
 }
 
 // Encodes as many whole lines from `*p` as there are before `end` and as fit
@@ -86,34 +106,13 @@ void encode_pass(Conversion& c) {
   }
   if (c.fin->Error()) return;
 
-  // The last one or two bytes: their symbols, the zero bits that complete the
-  // last symbol, and the padding.
-  if (grouped == 1) {
-    append(c, kAlphabet[group[0] >> 2]);
-    append(c, kAlphabet[(group[0] & 3) << 4]);
-    append(c, '=');
-    append(c, '=');
-  } else if (grouped == 2) {
-    append(c, kAlphabet[group[0] >> 2]);
-    append(c, kAlphabet[((group[0] & 3) << 4) | (group[1] >> 4)]);
-    append(c, kAlphabet[(group[1] & 15) << 2]);
-    append(c, '=');
-  }
+  char tail[4];
+  size_t made = encode_tail(group, grouped, tail);
+  for (size_t i = 0; i < made; ++i) append(c, tail[i]);
   if (c.index != 0) end_line(c);
 }
 
 namespace {
-
-// The symbols of the last one or two bytes of an input, with padding.
-size_t encode_tail(const unsigned char* g, size_t n, char* out) {
-  if (n == 0) return 0;
-  unsigned b1 = n > 1 ? g[1] : 0;
-  out[0] = kAlphabet[g[0] >> 2];
-  out[1] = kAlphabet[((g[0] & 3) << 4) | (b1 >> 4)];
-  out[2] = n > 1 ? kAlphabet[(b1 & 15) << 2] : '=';
-  out[3] = '=';
-  return 4;
-}
 
 // Symbols into lines of a width: each run of symbols handed to Put is
 // copied into the output's buffer with the line ends inserted.
@@ -219,13 +218,8 @@ void encode_raw_pass(Conversion& c) {
   // The last bytes, fewer than a line: whole groups, then the rest.
   char symbols[kLineSymbols + 4];
   size_t made = 0, i = 0;
-  for (; i + 3 <= carried; i += 3) {
-    const unsigned char* g = carry + i;
-    symbols[made++] = kAlphabet[g[0] >> 2];
-    symbols[made++] = kAlphabet[((g[0] & 3) << 4) | (g[1] >> 4)];
-    symbols[made++] = kAlphabet[((g[1] & 15) << 2) | (g[2] >> 6)];
-    symbols[made++] = kAlphabet[g[2] & 63];
-  }
+  for (; i + 3 <= carried; i += 3, made += 4)
+    encode_group(carry + i, symbols + made);
   made += encode_tail(carry + i, carried - i, symbols + made);
   if (wrap.Put(symbols, made)) wrap.End();
 }

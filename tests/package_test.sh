@@ -22,8 +22,8 @@ usr=$tmp/root/usr
 [ "$("$usr/bin/tarvik-cli" --version)" = "tarvik-cli (Tarvik) $version" ] ||
   fail "tarvik-cli --version"
 
-mkdir "$tmp/work" "$tmp/work/x"
-cd "$tmp/work"
+mkdir "$tmp/run" "$tmp/run/x"
+cd "$tmp/run"
 head -c 100000 /dev/urandom >data.bin
 cp data.bin kept.bin
 "$usr/bin/tarvik-cli" -q encode data.bin
