@@ -14,6 +14,10 @@
 #include "cli/lines.h"
 #include "engine/process.h"
 
+#ifndef TARVIK_LIBEXEC_FROM_BIN
+#define TARVIK_LIBEXEC_FROM_BIN "../libexec/tarvik"
+#endif
+
 namespace {
 
 // Memory so short that an exception cannot even be made ends the run here
@@ -29,14 +33,14 @@ namespace {
 // The verbs of today's mail, extract and encode --mail, are a program of
 // their own (cli/mail_main.cc), so that the classic verbs do not load the
 // mail libraries: tarvik-cli-mail beside tarvik-cli (the build tree), or in
-// ../libexec/tarvik (installed).
+// the install's libexec/tarvik, found from tarvik-cli's own place.
 int RunMailProgram(char** argv) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string dir = n > 0 ? std::string(self, n) : std::string(argv[0]);
   dir.erase(dir.rfind('/') + 1);
   for (const std::string& path : {dir + "tarvik-cli-mail",
-                                  dir + "../libexec/tarvik/tarvik-cli-mail"})
+                                  dir + TARVIK_LIBEXEC_FROM_BIN "/tarvik-cli-mail"})
     execv(path.c_str(), argv);
   std::fprintf(stderr, "tarvik-cli: cannot run tarvik-cli-mail (%s)\n",
                std::strerror(errno));

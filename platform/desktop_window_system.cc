@@ -3,6 +3,7 @@
 // viewer as a process of its own.
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,13 +54,32 @@ std::string ProgramDirectory() {
   return path;
 }
 
-// A top-level window of the help viewer (its class "tarvik-help") on the
-// display, whoever started it; 0 when there is none. Looks at the root's
-// children and, under a window manager, at their children, the clients of
-// its frames.
+// True when `w` is shown, or iconified by the window manager (its WM_STATE
+// says so); a viewer's hidden windows, such as its tooltips, are neither.
+bool ShownOrIconic(Window w) {
+  XWindowAttributes a;
+  if (XGetWindowAttributes(fl_display, w, &a) && a.map_state == IsViewable)
+    return true;
+  Atom state = XInternAtom(fl_display, "WM_STATE", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool iconic = XGetWindowProperty(fl_display, w, state, 0, 1, False, state,
+                                   &type, &format, &count, &after,
+                                   &data) == Success &&
+                data && count == 1 &&
+                *reinterpret_cast<long*>(data) == IconicState;
+  if (data) XFree(data);
+  return iconic;
+}
+
+// A top-level window of the help viewer (named "tarvik-help" in its class
+// hint) on the display, whoever started it, shown or iconified; 0 when
+// there is none. Looks three levels down from the root: the clients of a
+// window manager's frames, and of their wrappers.
 Window FindHelpViewer() {
   std::vector<Window> level = {RootWindow(fl_display, fl_screen)};
-  for (int depth = 0; depth < 2; ++depth) {
+  for (int depth = 0; depth < 3; ++depth) {
     std::vector<Window> next;
     for (Window w : level) {
       Window root, parent, *children = nullptr;
@@ -68,15 +87,14 @@ Window FindHelpViewer() {
       if (!XQueryTree(fl_display, w, &root, &parent, &children, &count))
         continue;
       for (unsigned int i = 0; i < count; ++i) {
+        // FLTK names the instance as given and capitalises the class.
         XClassHint hint{};
-        XWindowAttributes a;
         bool viewer = XGetClassHint(fl_display, children[i], &hint) &&
-                      hint.res_class &&
-                      std::strcmp(hint.res_class, "tarvik-help") == 0;
+                      hint.res_name &&
+                      std::strcmp(hint.res_name, "tarvik-help") == 0;
         if (hint.res_name) XFree(hint.res_name);
         if (hint.res_class) XFree(hint.res_class);
-        if (viewer && XGetWindowAttributes(fl_display, children[i], &a) &&
-            a.map_state == IsViewable) {
+        if (viewer && ShownOrIconic(children[i])) {
           Window found = children[i];
           XFree(children);
           return found;
@@ -105,6 +123,23 @@ void RaiseWindow(Window w) {
              SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XMapRaised(fl_display, w);
   XFlush(fl_display);
+}
+
+// True while the process `pid` runs: it exists and is not a zombie, which
+// an ended viewer stays where nobody reaps the orphans.
+bool Running(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return true;
+  char stat[512];
+  size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+  std::fclose(f);
+  stat[n] = '\0';
+  // "PID (NAME) STATE ...": the state follows the name's last ")".
+  const char* close = std::strrchr(stat, ')');
+  return !(close && close[1] == ' ' && close[2] == 'Z');
 }
 
 std::string CurrentDirectory() {
@@ -139,9 +174,15 @@ class DropTarget {
   int Handle(int event, HWND window) {
     switch (event) {
       case FL_DND_ENTER:
-      case FL_DND_DRAG:
       case FL_DND_LEAVE:
+        // A release whose data never came ends here, and at a click.
+        dropping_ = false;
         return 1;
+      case FL_DND_DRAG:
+        return 1;
+      case FL_PUSH:
+        dropping_ = false;
+        return -1;
       case FL_DND_RELEASE:
         dropping_ = true;
         return 1;
@@ -161,12 +202,13 @@ class DropTarget {
 
 // A top-level window: paints by sending WM_PAINT, closes by sending
 // WM_CLOSE, keeps its controls where they were made when it is resized,
-// leaves Tab and the arrow keys alone (no dialog-style focus moves), takes
-// drops, and drops the user's input while `*busy`.
+// leaves Tab and the arrow keys alone (no dialog-style focus moves), and
+// takes drops. While the program is busy its input never reaches it
+// (DispatchUnlessBusy).
 class MainWindow : public Fl_Window {
  public:
-  MainWindow(HWND window, int w, int h, const char* title, const bool* busy)
-      : Fl_Window(w, h), window_(window), busy_(busy) {
+  MainWindow(HWND window, int w, int h, const char* title)
+      : Fl_Window(w, h), window_(window) {
     copy_label(title);
     box(FL_FLAT_BOX);
     color(ColorOf(window->background));
@@ -192,7 +234,6 @@ class MainWindow : public Fl_Window {
   }
 
   int handle(int event) override {
-    if (*busy_ && IsInput(event)) return 1;
     // A drop on a control that does not take it is the window's.
     if (event >= FL_DND_ENTER && event <= FL_DND_RELEASE) {
       if (Fl_Window::handle(event)) return 1;
@@ -217,16 +258,12 @@ class MainWindow : public Fl_Window {
 
  private:
   static void OnClose(Fl_Widget*, void* self) {
-    MainWindow* w = static_cast<MainWindow*>(self);
-    // Escape does not close a main window; the window manager's Close does,
-    // unless the window is busy.
+    // Escape does not close a main window; the window manager's Close does.
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-    if (*w->busy_) return;
-    SendMessage(w->window_, WM_CLOSE, 0, 0);
+    SendMessage(static_cast<MainWindow*>(self)->window_, WM_CLOSE, 0, 0);
   }
 
   HWND window_;
-  const bool* busy_;
   DropTarget drop_;
   Fl_Box* corner_;
   bool painting_ = false;
@@ -296,7 +333,7 @@ class Desktop : public WindowSystem {
     if (window->kind == WindowKind::kGeneric) {
       if (window->parent) return false;  // only main windows are needed
       MainWindow* w = new MainWindow(window, window->client_width * s,
-                                     window->client_height * s, text, &busy_);
+                                     window->client_height * s, text);
       if (window->x != CW_USEDEFAULT) w->position(window->x * s, window->y * s);
       if (window->icon) {
         std::vector<uchar> bytes;
@@ -461,16 +498,15 @@ class Desktop : public WindowSystem {
   }
 
   bool Help(HWND, const char* file, UINT, DWORD) override {
-    // One viewer at a time: an open one is raised. One just started may
-    // not have its window yet; a second click then starts no other.
+    // One viewer at a time: an open one is raised. The one this program
+    // started last may not have its window yet; while it runs, no other
+    // starts.
     if (!DesktopOpenDisplay()) return false;
     if (Window open = FindHelpViewer()) {
       RaiseWindow(open);
       return true;
     }
-    if (viewer_started_ != 0 && time(nullptr) - viewer_started_ < 5)
-      return true;
-    viewer_started_ = time(nullptr);
+    if (Running(viewer_)) return true;
     std::string program_dir = ProgramDirectory();
     std::string found =
         FindHelpFile(file, {CurrentDirectory(), program_dir,
@@ -479,12 +515,19 @@ class Desktop : public WindowSystem {
     std::string shown = found.empty() ? file : found;
     std::string viewer = program_dir + "/tarvik-help";
     // The viewer runs in a session of its own, as a grandchild that nobody
-    // waits for, so it outlives this program.
+    // waits for, so it outlives this program; the child tells its pid.
+    int told[2];
+    if (pipe2(told, O_CLOEXEC) != 0) return false;
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+      close(told[0]);
+      close(told[1]);
+      return false;
+    }
     if (child == 0) {
       setsid();
-      if (fork() == 0) {
+      pid_t grandchild = fork();
+      if (grandchild == 0) {
         for (int fd = 3; fd < 1024; ++fd) close(fd);
         execl(viewer.c_str(), "tarvik-help", shown.c_str(),
               static_cast<char*>(nullptr));
@@ -492,8 +535,15 @@ class Desktop : public WindowSystem {
                static_cast<char*>(nullptr));
         _exit(127);
       }
+      ssize_t ignored = write(told[1], &grandchild, sizeof grandchild);
+      (void)ignored;
       _exit(0);
     }
+    close(told[1]);
+    pid_t started = -1;
+    if (read(told[0], &started, sizeof started) == sizeof started)
+      viewer_ = started;
+    close(told[0]);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     return true;
@@ -510,14 +560,16 @@ class Desktop : public WindowSystem {
     Fl::flush();
   }
 
+  bool busy() const { return busy_; }
+
   void Update(HWND) override {
     // Expose events are read and painted; input is dropped while busy.
     Fl::check();
   }
 
  private:
-  time_t viewer_started_ = 0;  // when Help last started a viewer
-  bool busy_ = false;          // the wait cursor shows
+  pid_t viewer_ = -1;  // the help viewer that Help started last
+  bool busy_ = false;  // the wait cursor shows
 
   // Makes the window the target of fl_draw: inside its own paint it already
   // is; at any other time it is made so.
@@ -530,6 +582,18 @@ class Desktop : public WindowSystem {
   }
 };
 
+// Every event of the program passes here: while it is busy, the user's
+// input to its main windows (keys to a focused button and the window
+// manager's Close too) is dropped, and drops are refused; a message box's
+// input is not.
+int DispatchUnlessBusy(int event, Fl_Window* window) {
+  Desktop* desktop = static_cast<Desktop*>(DesktopWindowSystem());
+  if (desktop->busy() && (IsInput(event) || event == FL_CLOSE) && window &&
+      dynamic_cast<MainWindow*>(window))
+    return event == FL_DND_ENTER || event == FL_DND_DRAG ? 0 : 1;
+  return Fl::handle_(event, window);
+}
+
 }  // namespace
 
 bool DesktopOpenDisplay() {
@@ -538,6 +602,7 @@ bool DesktopOpenDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (display) {
       fl_open_display(display);
+      Fl::event_dispatch(DispatchUnlessBusy);
       state = 1;
     } else {
       const char* name = std::getenv("DISPLAY");

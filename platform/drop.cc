@@ -1,6 +1,9 @@
 // DroppedFilePath and DropOnWindow.
 #include "platform/drop.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/file_dialog.h"
@@ -33,13 +36,33 @@ bool PercentDecode(const std::string& s, std::string* out) {
   return true;
 }
 
+// The local path that the URI `uri` names: a file URI without a host, or
+// with this machine's ("localhost", or its own name); "" for any other.
+std::string LocalPath(const std::string& uri) {
+  const std::string scheme = "file://";
+  if (uri.size() < scheme.size() ||
+      strncasecmp(uri.c_str(), scheme.c_str(), scheme.size()) != 0)
+    return "";
+  std::string rest = uri.substr(scheme.size());
+  size_t slash = rest.find('/');
+  if (slash == std::string::npos) return "";
+  std::string host = rest.substr(0, slash);
+  char self[256] = "";
+  gethostname(self, sizeof self - 1);
+  if (!host.empty() && strcasecmp(host.c_str(), "localhost") != 0 &&
+      strcasecmp(host.c_str(), self) != 0)
+    return "";
+  std::string path;
+  if (!PercentDecode(rest.substr(slash), &path)) return "";
+  return path;
+}
+
 }  // namespace
 
 std::string DroppedFilePath(const std::string& data) {
   // A URI list has one URI a line (CR LF, though LF is met too), and lines
-  // starting with "#" are comments.
+  // starting with "#" are comments; the first local file counts.
   size_t start = 0;
-  std::string first;
   while (start < data.size()) {
     size_t end = data.find('\n', start);
     if (end == std::string::npos) end = data.size();
@@ -47,20 +70,10 @@ std::string DroppedFilePath(const std::string& data) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
     if (line.empty() || line[0] == '#') continue;
-    first = line;
-    break;
+    std::string path = LocalPath(line);
+    if (!path.empty()) return path;
   }
-  const std::string scheme = "file://";
-  if (first.compare(0, scheme.size(), scheme) != 0) return "";
-  std::string rest = first.substr(scheme.size());
-  // The host: none, or this machine's name for itself.
-  size_t slash = rest.find('/');
-  if (slash == std::string::npos) return "";
-  std::string host = rest.substr(0, slash);
-  if (!host.empty() && host != "localhost") return "";
-  std::string path;
-  if (!PercentDecode(rest.substr(slash), &path)) return "";
-  return path;
+  return "";
 }
 
 BOOL DropOnWindow(HWND window, const std::string& data) {
@@ -74,7 +87,12 @@ BOOL DropOnWindow(HWND window, const std::string& data) {
   if (!path.empty()) {
     if (!PathForField(path, &text)) return FALSE;
   } else {
+    // One line as it came, without the line end that sources add; more
+    // lines (a list of files elsewhere) could name no file here.
     text = data;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.find_first_of("\r\n") != std::string::npos) return FALSE;
   }
   if (field->text_limit >= 0 &&
       text.size() > static_cast<size_t>(field->text_limit))

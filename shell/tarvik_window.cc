@@ -56,7 +56,8 @@ void TMyWindow::SetupWindow() {
   TWindow::SetupWindow();
   // "tarvik FILE", as a file manager starts it: FILE is taken as if chosen
   // with Browse, so the outputs go beside it. A FILE that cannot be taken
-  // so goes into the field as it was given.
+  // so goes into the field as it was given, if it fits; the field holds
+  // what Encode and Decode read, so a part of it would name another file.
   TApplication* app = GetApplication();
   if (!app || !app->lpCmdLine || !*app->lpCmdLine) return;
   std::string given = app->lpCmdLine, shown;
@@ -64,8 +65,9 @@ void TMyWindow::SetupWindow() {
   std::string absolute = given[0] == '/' || !getcwd(cwd, sizeof cwd)
                              ? given
                              : std::string(cwd) + "/" + given;
-  SetWindowText(Edit1->HWindow,
-                PathForField(absolute, &shown) ? shown.c_str() : given.c_str());
+  if (!PathForField(absolute, &shown)) shown = given;
+  if (shown.size() <= static_cast<size_t>(MAXPATH - 1))
+    SetWindowText(Edit1->HWindow, shown.c_str());
 }
 
 void TMyWindow::WMPaint(TMessage& Msg) {

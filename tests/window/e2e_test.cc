@@ -321,18 +321,30 @@ TEST_F(EndToEndTest, InstalledAnywhereHelpFindsItsFileInOneViewer) {
   unsigned long main = AwaitWindow("Tarvik");
   ASSERT_NE(0u, main) << "no main window\n" << Log();
   ClickAt(main, 322, 145);  // Help
-  ASSERT_NE(0u, AwaitWindow("Tarvik Help")) << Log();
+  unsigned long viewer = AwaitWindow("Tarvik Help");
+  ASSERT_NE(0u, viewer) << Log();
   std::vector<std::pair<pid_t, std::string>> viewers = HelpViewers(dir_);
   ASSERT_EQ(1u, viewers.size());
   EXPECT_EQ(prefix + "/bin/../share/tarvik/tarvik.hlp", viewers[0].second);
 
-  // A second click raises the open viewer instead of starting another.
+  // Moved off the main window, the open viewer is raised by a second click
+  // instead of another one starting. Before, it was never found (its class
+  // is capitalised) and only a timer kept a second one from starting.
+  Xdotool({"windowmove", "--sync", std::to_string(viewer), "600", "400"});
   ClickAt(main, 322, 145);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(1u, HelpViewers(dir_).size());
   std::string windows =
       Xdotool({"search", "--onlyvisible", "--class", "tarvik-help"});
   EXPECT_EQ(1, std::count(windows.begin(), windows.end(), '\n')) << windows;
+
+  // Once it is closed, the next click opens a new one at once.
+  for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return HelpViewers(dir_).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return FindWindow("Tarvik Help") == 0; }));
+  ClickAt(main, 322, 145);
+  EXPECT_NE(0u, AwaitWindow("Tarvik Help")) << Log();
+  EXPECT_EQ(1u, HelpViewers(dir_).size());
   for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
   ASSERT_EQ(0, chdir(dir_.c_str()));
 }
@@ -403,12 +415,18 @@ TEST_F(EndToEndTest, ALongConversionIsBusyRepaintsAndIgnoresClicks) {
   EXPECT_TRUE(painted) << "not repainted during the conversion\n" << Log();
   ClickAt(main, 197, 145);  // Decode, while busy: dropped
   ClickAt(main, 322, 110);  // Quit, too
+  // Before, a key reached the focused button and started a second
+  // conversion inside the first.
+  Xdotool({"key", "space", "Return"});
   close(fifo);  // the input ends
   ASSERT_TRUE(CloseBox("Encode complete."));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(0u, FindWindow("Decode complete."));
   EXPECT_EQ(0u, FindWindow("Error"));
   EXPECT_NE(0u, FindWindow("Tarvik"));  // not quit
+  EXPECT_EQ(0u, FindWindow("Encode complete."));  // no second encode
+  EXPECT_EQ(ModelEncodedFile("slow.fif", std::string(9 << 20, 'f')),
+            ReadFile("slow.b64"));
   Xdotool({"mousemove", "--window", std::to_string(main), "300", "31"});
   EXPECT_NE(busy, CursorImage(display_));  // the wait cursor is gone
 }

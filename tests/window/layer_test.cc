@@ -3,6 +3,7 @@
 // drawn only where they can be, the object tree's ownership, the help file's
 // search, and what a window object does without a window.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -212,6 +213,9 @@ TEST(DroppedFilePath, TheFirstLocalFileOfAUriList) {
       {"file://localhost/tmp/x", "/tmp/x"},
       {"# from a file manager\r\nfile:///first\r\nfile:///second\r\n", "/first"},
       {"file:///a\nfile:///b\n", "/a"},
+      // Before, a list whose first entry was not a local file gave none.
+      {"http://example.org/x.txt\r\nfile:///tmp/c.txt\r\n", "/tmp/c.txt"},
+      {"FILE:///upper", "/upper"},
       {"file://elsewhere.example/tmp/x", ""},  // another machine's file
       {"http://example.org/x.txt", ""},
       {"/home/a/report.pdf", ""},
@@ -222,6 +226,9 @@ TEST(DroppedFilePath, TheFirstLocalFileOfAUriList) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.path, DroppedFilePath(c.data)) << c.data;
+  char self[256] = "";
+  ASSERT_EQ(0, gethostname(self, sizeof self - 1));
+  EXPECT_EQ("/mine", DroppedFilePath("file://" + std::string(self) + "/mine"));
 }
 
 TEST(DisplayScale, TarvikScaleElseTheDisplaysDpi) {

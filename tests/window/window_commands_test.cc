@@ -123,6 +123,9 @@ TEST_F(HeadlessTest, TheCommandLinesFileStartsInTheField) {
       {dir_ + "/Sub Dir/Given.txt", dir_ + "/Sub Dir/Given.txt", "/Sub Dir"},
       {deep + "/long.bin", "long.bin", "/" + deep},  // too long: the name
       {"no such dir/x.txt", "no such dir/x.txt", ""},
+      // Before, a name too long for the field went in whole, and Encode read
+      // its first 79 characters: another file's name.
+      {deep + "/" + std::string(90, 'n'), "", ""},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(0, chdir(dir_.c_str()));
@@ -157,7 +160,10 @@ TEST_F(CommandsTest, DropsPutAFileOrTextIntoTheField) {
 
   // Text that is not a local file goes in as it came; beyond the field's
   // 79 characters, as typing, it does not.
-  screen_.Drop(main_, "http://example.org/notes.txt");
+  screen_.Drop(main_, "http://example.org/notes.txt\r\n");
+  EXPECT_EQ("http://example.org/notes.txt", Field());
+  // Before, a list of files elsewhere went in whole, its line ends too.
+  screen_.Drop(main_, "http://example.org/a\r\nhttp://example.org/b\r\n");
   EXPECT_EQ("http://example.org/notes.txt", Field());
   screen_.Drop(Control(ID_EDIT1), std::string(80, 'x'));
   EXPECT_EQ("http://example.org/notes.txt", Field());
