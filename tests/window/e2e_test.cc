@@ -233,6 +233,20 @@ bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1,
   return false;
 }
 
+// Waits until the window `main` of `display`, drawn at `scale`, shows the
+// logo, the prompt and the field; `*shot` is its picture then.
+bool AwaitPainted(const std::string& display, unsigned long main, int scale,
+                  Screenshot* shot) {
+  const int s = scale;
+  return WaitFor([&] {
+    return CaptureWindow(display, main, shot) &&
+           AnyPixel(*shot, 20 * s, 0, 370 * s, 50 * s, 0x0000FF) &&  // logo
+           AnyPixel(*shot, 20 * s, 95 * s, 235 * s, 115 * s,
+                    0x000000) &&                    // the prompt
+           shot->At(127 * s, 82 * s) == 0xFFFFFF;  // the field
+  });
+}
+
 TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   std::string sample;
   for (int i = 0; i < 200; ++i)
@@ -247,13 +261,8 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
 
   // The screenshot, once the logo, the prompt and the field are drawn.
   Screenshot shot;
-  bool drawn = WaitFor([&] {
-    return CaptureWindow(display_, main, &shot) &&
-           AnyPixel(shot, 20, 0, 370, 50, 0x0000FF) &&    // the logo's letters
-           AnyPixel(shot, 20, 95, 235, 115, 0x000000) &&  // the prompt
-           shot.At(127, 82) == 0xFFFFFF;                  // the field
-  });
-  ASSERT_TRUE(drawn) << "the window was not painted\n" << Log();
+  ASSERT_TRUE(AwaitPainted(display_, main, 1, &shot))
+      << "the window was not painted\n" << Log();
   EXPECT_TRUE(WritePng(shot, SCREENSHOT_PATH));
   EXPECT_EQ(397, shot.width);
   EXPECT_EQ(172, shot.height);
@@ -437,13 +446,8 @@ TEST_F(EndToEndTest, AtScale2EveryPixelIsASquareOfFour) {
   unsigned long main = AwaitWindow("Tarvik");
   ASSERT_NE(0u, main) << "no main window\n" << Log();
   Screenshot shot;
-  bool drawn = WaitFor([&] {
-    return CaptureWindow(display_, main, &shot) &&
-           AnyPixel(shot, 40, 0, 740, 100, 0x0000FF) &&    // the logo's letters
-           AnyPixel(shot, 40, 190, 470, 230, 0x000000) &&  // the prompt
-           shot.At(254, 164) == 0xFFFFFF;                  // the field
-  });
-  ASSERT_TRUE(drawn) << "the window was not painted\n" << Log();
+  ASSERT_TRUE(AwaitPainted(display_, main, 2, &shot))
+      << "the window was not painted\n" << Log();
   EXPECT_TRUE(WritePng(shot, SCREENSHOT_2X_PATH));
   EXPECT_EQ(2 * 397, shot.width);
   EXPECT_EQ(2 * 172, shot.height);
