@@ -5,9 +5,11 @@
 #define TARVIK_ENGINE_CONVERSION_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/convert.h"
+#include "engine/line_shapes.h"
 #include "engine/messages.h"
 #include "engine/output.h"
 #include "engine/stream.h"
@@ -45,6 +47,14 @@ struct Conversion {
     reporter.Report(Reporter::kNote, text, kErrorCaption, beep, 0);
   }
 
+  // True when the output `name` in the current directory is the input
+  // itself: the input path as typed, or another name of the same file
+  // (which also covers names that differ in case on a file system that
+  // ignores it).
+  bool IsInput(const char* name) {
+    return std::strcmp(name, fileName) == 0 || disk.SameFile(name, fileName);
+  }
+
   // The path of the output `name` (a file name, or empty): in
   // options.dir when one is given.
   std::string OutputPath(const std::string& name) const {
@@ -57,6 +67,7 @@ struct Conversion {
   void BeginPass() {
     quit = 0;
     printmsg = 1;
+    base64_declared = 0;
     shift = 0;
     accum = 0;
     decode_state = HEADER_LINES;
@@ -96,11 +107,19 @@ struct Conversion {
                           // (the file, or a link to it)
   Output scratch{streams, disk};
   std::string kept;  // where KeepScratch left the scratch output's bytes
+  // DECODE: the lines of the input that are no part of an encoding; with
+  // any of them the scratch output does not replace the input.
+  TextWatch text;
+  // DECODE: a pass of this call has opened an output (or written an empty
+  // file); without one there was nothing to decode.
+  int wrote = 0;
 
-  // --- One pass. BeginPass() resets the first five; convert() closes fout
+  // --- One pass. BeginPass() resets the first six; convert() closes fout
   // and clears dumname and cycle_flag when the pass ends.
   int quit = 0;        // DECODE: the pass ends after the current line
   int printmsg = 1;    // DECODE: the pass has not yet met its first data line
+  // DECODE: a Content-transfer-encoding line of this pass named base64.
+  int base64_declared = 0;
   uint32_t accum = 0;  // DECODE: the bits received; the low `shift` of them
   int shift = 0;       // are not yet written (0, 2, 4 or 6 between symbols)
   DecodeState decode_state = HEADER_LINES;

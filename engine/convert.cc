@@ -86,6 +86,20 @@ int encode(Conversion& c, const char* fileOut) {
   return finish(c);
 }
 
+// A pass that met no data line, in a section that declared Base64 and named
+// a file (the encoding of an empty file), opens that file's output, which
+// then lands empty. Returns 1 after a failure.
+int open_empty_section(Conversion& c) {
+  if (c.fout || c.decode_state != HEADER_LINES || !c.base64_declared ||
+      c.dumname.empty() || c.IsInput(c.dumname.c_str()))
+    return 0;
+  if (!c.named.OpenFor(c.dumname, Stream::WRITE_BINARY))
+    return c.Fail(kMsgNoOutput, false, kErrorCaption, c.named.os_error());
+  c.fout = c.named.stream();
+  c.wrote = 1;
+  return 0;
+}
+
 // Ends a pass's output: a named one takes its name; the scratch output
 // waits, complete, for the end of the conversion.
 int end_output(Conversion& c) {
@@ -119,6 +133,14 @@ int replace_input(Conversion& c) {
                 kErrorCaption, error);
 }
 
+// After the last pass, when the input holds text beside the section that
+// was to replace it: the input stays as it is, and the failure says where
+// the decoded bytes are.
+int keep_text(Conversion& c) {
+  c.KeepScratch(false);
+  return fail(c, (kMsgKeptPrefix + c.kept + ".").c_str(), 0);
+}
+
 int decode(Conversion& c, char* fileOut) {
   c.dumname = c.fileName;
   c.replace_flag = 1;
@@ -126,7 +148,7 @@ int decode(Conversion& c, char* fileOut) {
     c.BeginPass();
     if (decode_pass(c)) return 1;
     if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
-    if (end_output(c)) return 1;
+    if (open_empty_section(c) || end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
     if (c.firsttime) {
@@ -139,7 +161,11 @@ int decode(Conversion& c, char* fileOut) {
     c.cycle_flag = 0;
   } while (!c.fin->Eof());
 
-  if (c.scratch_written && replace_input(c)) return 1;
+  if (!c.wrote) return fail(c, kMsgNoBase64Data, 0);
+  if (c.scratch_written) {
+    if (c.text.text() || c.fin->HidesText()) return keep_text(c);
+    if (replace_input(c)) return 1;
+  }
   return finish(c);
 }
 

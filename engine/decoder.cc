@@ -28,18 +28,11 @@ constexpr SymbolTable kSymbols;
 // The C locale's white space, as "%s" of sscanf skips and stops at it.
 bool is_space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-// True when the output `name` in the current directory is the input itself:
-// the input path as typed, or another name of the same file (which also
-// covers names that differ in case on a file system that ignores it).
-bool is_input(const Conversion& c, const char* name) {
-  return std::strcmp(name, c.fileName) == 0 ||
-         c.disk.SameFile(name, c.fileName);
-}
-
 // Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
 // or up to an "=" or a stray byte, which ends the pass. `length` is at most
-// the position of the NUL that ends c.buf.
-void decode_line(Conversion& c, size_t length) {
+// the position of the NUL that ends c.buf. Returns false when a stray byte
+// ended it: the rest of the line is no data.
+bool decode_line(Conversion& c, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(c.buf);
   const unsigned char* end = p + length;
   unsigned char out[sizeof c.buf];
@@ -68,7 +61,8 @@ void decode_line(Conversion& c, size_t length) {
     int value = kSymbols.value[ch];
     if (value < 0) {
       c.quit = 1;
-      break;
+      if (n > 0) c.fout->Write(out, n);
+      return value == -2;
     }
     c.accum = (c.accum << 6) | static_cast<uint32_t>(value);
     c.shift += 6;
@@ -79,6 +73,7 @@ void decode_line(Conversion& c, size_t length) {
     ++p;
   }
   if (n > 0) c.fout->Write(out, n);
+  return true;
 }
 
 // Decodes, straight from the input's buffer, the data lines that follow as
@@ -144,7 +139,7 @@ int take_name(Conversion& c) {
   if (slash != std::string::npos) c.dumname.erase(0, slash + 1);
   c.dumname = c.OutputPath(c.dumname);
 
-  if (!is_input(c, c.dumname.c_str())) {
+  if (!c.IsInput(c.dumname.c_str())) {
     c.replace_flag = 0;
   } else if (c.perm_replace_flag) {
     return c.Fail(kMsgMoreThanOneOutput, false);
@@ -170,6 +165,7 @@ int header_line(Conversion& c) {
       acquire_token(c.buf, NAME, &c.token);
       if (compare_token(&c.token, "base64")) c.skipflag = 0;
     } while (c.token.type != NONE);
+    c.base64_declared = !c.skipflag;
   }
   return 0;
 }
@@ -181,11 +177,12 @@ int open_output(Conversion& c) {
     return 0;
   }
   if (c.dumname.empty() && c.replace_flag) return c.Fail(kMsgNoFilename, false);
-  if (is_input(c, c.dumname.c_str())) c.replace_flag = 1;
+  if (c.IsInput(c.dumname.c_str())) c.replace_flag = 1;
   // The name became another name of the input since its header line was
   // read: a second output for the input, one too many.
   if (c.replace_flag && c.scratch_written)
     return c.Fail(kMsgMoreThanOneOutput, false);
+  c.wrote = 1;
   if (c.replace_flag) {
     // The bytes that are to replace the input: a temporary of this call's
     // own, so that no other run and no file left from before can mix with
@@ -221,6 +218,9 @@ int decode_pass(Conversion& c) {
     if (c.fin->Gets(c.buf, sizeof c.buf, &length))
       c.piece_open = length == sizeof c.buf - 1 && c.buf[length - 1] != '\n';
     if (c.fin->Error()) return 0;
+    // What becomes of a line that was read (not one that the read at the
+    // end of the input left in c.buf) is told to the watch for text.
+    const bool read = !c.fin->Eof();
 
     if (c.fin->Eof()) {
       // The read met the end of the input and delivered nothing.
@@ -239,6 +239,7 @@ int decode_pass(Conversion& c) {
       c.cycle_flag = 1;
       signed char first = static_cast<signed char>(c.buf[0]);
       if (c.decode_state == DATA && (first == '\n' || first < '+')) {
+        c.text.Saw(c.buf, length, piece_was_open, false);
         // The LF that completes a line read in pieces is that line's end.
         if (first == '\n' && piece_was_open) continue;
         c.quit = 1;
@@ -250,8 +251,12 @@ int decode_pass(Conversion& c) {
     if (c.decode_state != DATA) {
       if (is_data_line(c.buf)) {
         c.decode_state = DATA;
-        if (c.skipflag) continue;
+        if (c.skipflag) {
+          if (read) c.text.Saw(c.buf, length, piece_was_open, false);
+          continue;
+        }
       } else {
+        if (read) c.text.Saw(c.buf, length, piece_was_open, false);
         c.decode_state = HEADER_LINES;
         if (header_line(c)) return 1;
         continue;
@@ -265,7 +270,8 @@ int decode_pass(Conversion& c) {
     if (!c.fout) return c.Fail(kMsgNoFilename, false);
     if (c.fin->Eof()) c.quit = 1;
     if (c.quit) c.buf[0] = '\0';
-    decode_line(c, c.quit ? 0 : length);
+    bool data = decode_line(c, c.quit ? 0 : length);
+    if (read) c.text.Saw(c.buf, length, piece_was_open, data);
     if (c.fout->Error())
       return c.Fail(kMsgWriteFailed, true, kErrorCaption, c.fout->os_error());
   }

@@ -18,6 +18,8 @@ const char kMsgUnexpectedEndOfSection[] =
 const char kMsgMoreThanOneOutput[] = "More than one output file named.";
 const char kMsgNotBase64[] = "Section is not base64 encoded.";
 const char kMsgNoFilename[] = "No filename given for subsequent section.";
+// An input that carries no encoded file at all.
+const char kMsgNoBase64Data[] = "No Base64 data found.";
 
 // Failures of the file system underneath a conversion.
 const char kMsgWriteFailed[] = "Couldn't write output file.";

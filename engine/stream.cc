@@ -64,7 +64,14 @@ bool Stream::Fill() {
   size_t n = static_cast<size_t>(got);
   if (mode_ == READ_TEXT) {
     if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
-      n = static_cast<unsigned char*>(z) - buffer_.get();
+      size_t cut = static_cast<unsigned char*>(z) - buffer_.get();
+      // What a Ctrl-Z hides: more than line ends and Ctrl-Zs after it, or
+      // the rest of the file beyond this block.
+      for (size_t i = cut; i < n && !hidden_; ++i)
+        hidden_ = buffer_[i] != kCtrlZ && buffer_[i] != '\r' &&
+                  buffer_[i] != '\n';
+      if (total_ >= 0 && read_ < total_) hidden_ = true;
+      n = cut;
       ended_ = true;
     }
     has_cr_ = true;

@@ -39,6 +39,10 @@ class Stream {
   File* file() const { return file_.get(); }
   bool has_buffer() const { return buffer_ != nullptr; }
   bool Eof() const { return eof_; }
+  // Mode "r": a Ctrl-Z ended the input before bytes other than line ends
+  // and Ctrl-Zs, which are never read (the file's size tells of bytes
+  // beyond the block read when it was given to WatchReads).
+  bool HidesText() const { return hidden_; }
   bool Error() const { return error_; }
   // The errno value of the file's first failed read, write or close; 0 when
   // none failed, or the error was the stream's own.
@@ -126,6 +130,7 @@ class Stream {
   size_t limit_ = 0;    // end of the buffered bytes (reading) or of the bytes
                         // waiting to be written (writing)
   bool ended_ = false;  // the file has no more bytes to give
+  bool hidden_ = false;  // HidesText()
   bool has_cr_ =
       false;  // mode "r": the CRs among the unread bytes are still there
   bool eof_ = false;

@@ -176,6 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // input differs where it was not replaced.
   const std::string text = text_with_line_end(input);
   if (text == input) return 0;
+  // Text after a Ctrl-Z keeps the input where the cut text would not.
+  size_t z = input.find('\x1a');
+  if (z != std::string::npos &&
+      input.find_first_not_of("\x1a\r\n", z) != std::string::npos)
+    return 0;
   Outcome second = decode(sandbox, recording, text);
   std::string seen;
   for (const std::string& l : first.messages) seen += "\n    first:  " + l;

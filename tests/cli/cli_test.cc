@@ -104,6 +104,8 @@ TEST_F(CliTest, ExitStatus) {
       "bad.txt",
       "Content-Type: text/plain; name=b.bin\r\n\r\nQUJD\r\n!\r\nQUJD\r\n");
   WriteFile("good.txt", "Content-Type: text/plain; name=g.bin\r\n\r\nQUJD\r\n");
+  WriteFile("words.txt", "Just words, no data.\r\n");
+  WriteFile("letter.txt", "Dear Bob,\r\n\r\n-- \r\nAlice\r\n");
   struct {
     std::vector<std::string> args;
     int status;
@@ -124,6 +126,16 @@ TEST_F(CliTest, ExitStatus) {
        "tarvik-cli: short.txt: warning: Unexpected end of file encountered: "
        "last few bytes may have been lost.\n"
        "tarvik-cli: bad.txt: Couldn't open file for output.\n"},
+      // Regression: "Decoded file is words.txt." and 0.
+      {{"decode", "words.txt"},
+       1,
+       "tarvik-cli: words.txt: No Base64 data found.\n"},
+      // Regression: the letter was replaced by 3 bytes of its signature.
+      {{"decode", "letter.txt"},
+       1,
+       "tarvik-cli: letter.txt: warning: Unexpected end of file encountered: "
+       "last few bytes may have been lost.\n"
+       "tarvik-cli: letter.txt: The decoded content is in $$$$$$$$.$$$.\n"},
       {{"frobnicate", "good.txt"},
        2,
        "tarvik-cli: unknown command 'frobnicate'\n"
@@ -147,6 +159,18 @@ TEST_F(CliTest, ExitStatus) {
     EXPECT_EQ(c.err, r.err);
   }
   EXPECT_EQ("AB", ReadFile("s.bin"));
+  EXPECT_EQ("Dear Bob,\r\n\r\n-- \r\nAlice\r\n", ReadFile("letter.txt"));
+}
+
+// Regression: an empty file's encoding gave no file back.
+TEST_F(CliTest, AnEmptyFileRoundTrips) {
+  WriteFile("empty.dat", "");
+  ASSERT_EQ(0, Cli({"-q", "encode", "empty.dat"}).status);
+  ASSERT_EQ(0, unlink("empty.dat"));
+  CliRun r = Cli({"decode", "empty.b64"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("Decoded file is empty.dat.\n", r.out);
+  EXPECT_EQ("", ReadFile("empty.dat"));
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {

@@ -93,13 +93,46 @@ TEST_F(ConvertTest, EncodingAFileOntoItselfIsRefused) {
   EXPECT_EQ(original, ReadFile("X.b64"));
 }
 
-TEST_F(ConvertTest, DecodingAnEmptyFile) {
+// Regression: an empty input was announced as "Decoded file is empty.txt.".
+TEST_F(ConvertTest, DecodingAnEmptyFileFindsNoData) {
   WriteFile("empty.txt", "");
   std::string out;
-  ASSERT_EQ(0, Decode("empty.txt", &out));
-  EXPECT_EQ("empty.txt", out);
+  ASSERT_EQ(1, Decode("empty.txt", &out));
   EXPECT_EQ((Lines{"empty.txt"}), ListDir());
+  EXPECT_EQ((Lines{kBeep, kNoData}), Messages());
+}
+
+// Regression: the empty file's encoding decoded to nothing, announced as
+// decoded.
+TEST_F(ConvertTest, AnEmptyFileComesBack) {
+  WriteFile("empty.dat", "");
+  ASSERT_EQ(0, Encode("empty.dat", "empty.b64"));
+  ASSERT_EQ(0, unlink("empty.dat"));
+  std::string out;
+  ASSERT_EQ(0, Decode("empty.b64", &out));
+  EXPECT_EQ("empty.dat", out);
+  EXPECT_EQ((Lines{"empty.b64", "empty.dat"}), ListDir());
+  EXPECT_EQ("", ReadFile("empty.dat"));
   EXPECT_TRUE(Messages().empty());
+}
+
+// A text beside its encoding is never replaced: when the scratch name is
+// taken, the bytes stay under the temporary's own name, which the message
+// gives.
+TEST_F(ConvertTest, TextIsKeptAndTheMessageSaysWhereTheBytesAre) {
+  const char kLetter[] = "Hello Bob,\r\n\r\nQUJD\r\n";
+  WriteFile("letter.txt", kLetter);
+  WriteFile(kScratch, "another run's");
+  ASSERT_EQ(1, Decode("letter.txt"));
+  EXPECT_EQ(kLetter, ReadFile("letter.txt"));
+  EXPECT_EQ("another run's", ReadFile(kScratch));
+  ASSERT_EQ(2u, Messages().size());
+  const std::string prefix = "failure Error|The decoded content is in ";
+  const std::string last = Messages()[1];
+  ASSERT_EQ(prefix, last.substr(0, prefix.size()));
+  std::string where = last.substr(prefix.size(), last.size() - prefix.size() - 1);
+  EXPECT_NE(kScratch, where);
+  EXPECT_EQ("ABC", ReadFile(where));
 }
 
 TEST_F(ConvertTest, ScratchFileLeftFromBeforeIsNeverTouched) {
@@ -107,7 +140,7 @@ TEST_F(ConvertTest, ScratchFileLeftFromBeforeIsNeverTouched) {
   // the bytes that another run, failing, had just kept there.
   WriteFile("text.txt", "just some words\r\n\r\nno data here\r\n");
   WriteFile(kScratch, "stale");
-  ASSERT_EQ(0, Decode("text.txt"));
+  ASSERT_EQ(1, Decode("text.txt"));
   EXPECT_EQ((Lines{kScratch, "text.txt"}), ListDir());
   EXPECT_EQ("stale", ReadFile(kScratch));
   EXPECT_EQ("just some words\r\n\r\nno data here\r\n", ReadFile("text.txt"));
@@ -215,9 +248,9 @@ TEST_F(ConvertTest, InputNamedLikeTheScratchFileIsDecodedInPlace) {
   EXPECT_EQ((Lines{kScratch}), ListDir());
 
   WriteFile(kScratch, "words only\r\n");
-  EXPECT_EQ(0, Decode(kScratch));
+  EXPECT_EQ(1, Decode(kScratch));
   EXPECT_EQ("words only\r\n", ReadFile(kScratch));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ((Lines{kBeep, kNoData}), Messages());
 }
 
 TEST_F(ConvertTest, FullDiskIsReportedAndLeavesTheOldFile) {

@@ -146,9 +146,9 @@ TEST_F(FaultsTest, FailuresCarryTheSystemsReason) {
 }
 
 TEST_F(FaultsTest, DevNullIsAnEmptyInput) {
-  std::string out;
-  ASSERT_EQ(0, Decode("/dev/null", &out));
-  EXPECT_EQ("/dev/null", out);
+  ASSERT_EQ(1, Decode("/dev/null"));
+  EXPECT_EQ((Lines{kBeep, kNoData}), Messages());
+  recording_.Clear();
   ASSERT_EQ(0, Encode("/dev/null", "null.b64"));
   EXPECT_EQ(
       "Content-Type: text/plain; charset=US-ASCII; name=null\r\n"
@@ -206,9 +206,9 @@ TEST_F(FaultsTest, PipeAsTheInput) {
 TEST_F(FaultsTest, PipeWithoutAWriterIsAnEmptyInput) {
   // Regression: opening it waited for a writer, for ever.
   ASSERT_EQ(0, mkfifo("fifo", 0600));
-  std::string out;
-  EXPECT_EQ(0, Decode("fifo", &out));
-  EXPECT_EQ("fifo", out);
+  EXPECT_EQ(1, Decode("fifo"));
+  EXPECT_EQ((Lines{kBeep, kNoData}), Messages());
+  recording_.Clear();
   EXPECT_EQ(0, Encode("fifo", "fifo.b64"));
   EXPECT_EQ(ModelEncodedFile("fifo", ""), ReadFile("fifo.b64"));
   EXPECT_TRUE(Messages().empty());

@@ -83,6 +83,8 @@ ModelResult ReferenceDecode(const std::string& body) {
     if (ended) break;
   }
   if (!ended) {
+    // A section without data lines gives its file, empty.
+    r.opened = true;
     if (in_data && !bits.empty()) r.messages.push_back(kEndOfFile);
     return r;
   }

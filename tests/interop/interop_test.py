@@ -382,10 +382,7 @@ class RoundTrips(InTempDir):
                 r = tarvik("decode", "R.b64")
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(r.stdout, "Decoded file is R.DAT.\n")
-                if size == 0:
-                    # A section without data lines opens no output.
-                    self.assertEqual(os.listdir("."), ["R.b64"])
-                    continue
+                # Regression: the empty file's section gave no file.
                 self.assertEqual(self.read("R.DAT"), data)
                 self.assertEqual(sorted(os.listdir(".")), ["R.DAT", "R.b64"])
                 os.remove("R.DAT")

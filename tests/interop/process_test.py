@@ -55,6 +55,10 @@ class RunsSideBySide(InTempDir):
                                  stderr=subprocess.PIPE) for n in names]
         for n, r in zip(names, runs):
             out, err = r.communicate()
+            if n == "text.txt":
+                self.assertEqual((r.returncode, out, err),
+                                 (1, b"", b"tarvik-cli: text.txt: No Base64 data found.\n"))
+                continue
             self.assertEqual((r.returncode, err), (0, b""), n)
             expected = "same.bin" if n.startswith("named") else n
             self.assertEqual(out, f"Decoded file is {expected}.\n".encode(), n)

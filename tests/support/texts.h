@@ -30,6 +30,11 @@ inline const std::string kReadFailed =
 inline const std::string kReplaceFailed =
     "failure Error|Couldn't replace the input file: its decoded content is in "
     "$$$$$$$$.$$$.";
+inline const std::string kNoData = "failure Error|No Base64 data found.";
+// The bytes that were to replace an input holding text stay in `where`.
+inline std::string KeptIn(const std::string& where) {
+  return "failure Error|The decoded content is in " + where + ".";
+}
 // "File not found." comes under the input path as typed.
 inline std::string NotFound(const std::string& path) {
   return "failure " + path + "|File not found.";
