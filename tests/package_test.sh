@@ -2,7 +2,8 @@
 # The Debian package that `make package` builds: made by CPack from the build
 # tree, without errors from lintian, unpacked into an empty root (dpkg -x),
 # and run from there: tarvik-cli's version, a round trip of each format, the
-# manual pages, the desktop entry and the AppStream metadata.
+# manual pages, the desktop entry, the file type of .b64 files and the
+# AppStream metadata.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
@@ -16,6 +17,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 |
 deb=$tmp/out/tarvik_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb"
 lintian --allow-root --fail-on error "$deb" || fail "lintian reports errors"
+# Of the MIME database the package holds the type's XML alone: dpkg's
+# trigger of shared-mime-info builds the rest on the machine.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | grep '^\./usr/share/mime/' | LC_ALL=C sort >"$tmp/mime.list" || true
+printf '%s\n' ./usr/share/mime/ ./usr/share/mime/packages/ \
+  ./usr/share/mime/packages/org.example.tarvik.Tarvik.mime.xml >"$tmp/mime.want"
+cmp -s "$tmp/mime.list" "$tmp/mime.want" ||
+  { cat "$tmp/mime.list"; fail "the package's usr/share/mime holds more or less than the type's XML"; }
 
 dpkg -x "$deb" "$tmp/root"
 usr=$tmp/root/usr
