@@ -196,8 +196,9 @@ class Extraction {
   int Run();
 
  private:
-  void Fail(const std::string& text) {
-    reporter_.Report(Reporter::kFailure, text.c_str(), input_, false, 0);
+  // `error`: the errno value behind the failure, 0 for none.
+  void Fail(const std::string& text, int error = 0) {
+    reporter_.Report(Reporter::kFailure, text.c_str(), input_, false, error);
     failed_ = true;
   }
   void Warn(const std::string& text) {
@@ -640,7 +641,7 @@ std::unique_ptr<Output> Extraction::Start(const std::string& name) {
   bool opened = options_.overwrite ? out->OpenFor(target, Stream::WRITE_BINARY)
                                    : out->OpenNew(target, Stream::WRITE_BINARY);
   if (!opened) {
-    Fail("Cannot write " + PathOf(name) + ".");
+    Fail("Cannot write " + PathOf(name) + ".", out->os_error());
     return nullptr;
   }
   return out;
@@ -662,7 +663,7 @@ std::string Extraction::FreeName(const std::string& name) const {
 std::string Extraction::Land(std::unique_ptr<Output> out,
                              const std::string& name) {
   if (out->Finish() != 0) {
-    Fail("Cannot write " + PathOf(name) + ".");
+    Fail("Cannot write " + PathOf(name) + ".", out->os_error());
     return "";
   }
   for (;;) {
@@ -680,7 +681,7 @@ std::string Extraction::Land(std::unique_ptr<Output> out,
     }
     if (options_.overwrite) break;
   }
-  Fail("Cannot write " + PathOf(name) + ".");
+  Fail("Cannot write " + PathOf(name) + ".", out->os_error());
   return "";
 }
 

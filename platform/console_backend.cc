@@ -10,7 +10,7 @@ int ConsoleBackend::Box(HWND, const char* text, const char* caption,
     std::fprintf(err_, "%s: %s\n", caption, text);
     std::fflush(err_);
   }
-  return IDOK;
+  return (style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
 }
 
 void ConsoleBackend::Beep(UINT) {}

@@ -1,7 +1,9 @@
 // The desktop's message boxes and beeps: a modal box over its owner with the
-// caption as its title, the text, the stop icon for MB_ICONHAND, and one OK
-// button; the beep is the display's bell. Without a display a box becomes a
-// line on standard error, "CAPTION: TEXT".
+// caption as its title, the text, the stop icon for MB_ICONHAND or the
+// question mark for MB_ICONQUESTION, and one OK button, or Yes, No and
+// Cancel (Y, N, Escape; Return is Yes); the beep is the display's bell.
+// Without a display a box becomes a line on standard error, "CAPTION:
+// TEXT", and a question is answered Cancel.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -66,10 +68,60 @@ class StopIcon : public Fl_Box {
   int s_;
 };
 
-void Dismiss(Fl_Widget* widget, void*) {
+// The question icon: a blue disc with a white question mark.
+class QuestionIcon : public Fl_Box {
+ public:
+  QuestionIcon(int x, int y, int s) : Fl_Box(x, y, 32 * s, 32 * s), s_(s) {}
+  void draw() override {
+    fl_color(FL_BLACK);
+    fl_pie(x(), y(), 32 * s_, 32 * s_, 0, 360);
+    fl_color(fl_rgb_color(0, 0, 192));
+    fl_pie(x() + s_, y() + s_, 30 * s_, 30 * s_, 0, 360);
+    fl_color(FL_WHITE);
+    fl_font(FL_HELVETICA_BOLD, 24 * s_);
+    fl_draw("?", x(), y(), 32 * s_, 32 * s_, FL_ALIGN_CENTER);
+  }
+
+ private:
+  int s_;
+};
+
+// The button that dismissed a box: its result is its user data, which the
+// box's window (closed by the window manager, or Escape) keeps as well.
+struct Answer {
+  int result;
+};
+
+void Dismiss(Fl_Widget* widget, void* data) {
   Fl_Window* window = widget->window() ? widget->window() : widget->as_window();
+  Answer* answer = static_cast<Answer*>(window ? window->user_data() : nullptr);
+  if (answer && widget != window) answer->result = fl_intptr_t(data);
   if (window) window->hide();
 }
+
+// A box's button; the first also answers Return, besides its own shortcut.
+class BoxButton : public Fl_Button {
+ public:
+  BoxButton(int x, int y, int w, int h, const char* label, bool takes_return)
+      : Fl_Button(x, y, w, h, label), takes_return_(takes_return) {}
+  int handle(int event) override {
+    if (event == FL_SHORTCUT && takes_return_ &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      do_callback();
+      return 1;
+    }
+    return Fl_Button::handle(event);
+  }
+
+ private:
+  bool takes_return_;
+};
+
+struct ButtonSpec {
+  const char* label;
+  int result;
+  int shortcut;  // 0: none
+};
 
 class DesktopMessages : public MessageBackend {
  public:
@@ -77,7 +129,7 @@ class DesktopMessages : public MessageBackend {
           UINT style) override {
     if (!DesktopOpenDisplay()) {
       std::fprintf(stderr, "%s: %s\n", caption, text);
-      return IDOK;
+      return (style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
     }
     std::vector<std::string> lines = Lines(text);
     const int s = DesktopScale();
@@ -88,29 +140,49 @@ class DesktopMessages : public MessageBackend {
           text_width, static_cast<int>(fl_width(l.c_str(), l.size()) + 0.5));
     int text_height = fl_height() * static_cast<int>(lines.size());
 
+    const bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
+    const std::vector<ButtonSpec> buttons =
+        question ? std::vector<ButtonSpec>{{"Yes", IDYES, 'y'},
+                                           {"No", IDNO, 'n'},
+                                           {"Cancel", IDCANCEL, 0}}
+                 : std::vector<ButtonSpec>{{"OK", IDOK, 0}};
+    const int nbuttons = static_cast<int>(buttons.size());
     const bool stop = (style & MB_ICONHAND) != 0;
+    const bool has_icon = stop || (style & MB_ICONQUESTION) != 0;
     const int margin = 16 * s, icon = 32 * s, button_w = 80 * s,
               button_h = 26 * s;
-    int text_x = stop ? margin + icon + margin : margin + 4 * s;
-    int body_h = std::max(text_height, stop ? icon : 0);
+    const int gap = 8 * s;
+    int text_x = has_icon ? margin + icon + margin : margin + 4 * s;
+    int body_h = std::max(text_height, has_icon ? icon : 0);
+    int buttons_w = nbuttons * button_w + (nbuttons - 1) * gap;
     int width =
-        std::max(text_x + text_width + margin + 4 * s, button_w + 2 * margin);
+        std::max(text_x + text_width + margin + 4 * s, buttons_w + 2 * margin);
     int height = margin + body_h + margin + button_h + 12 * s;
     int text_y = margin + (body_h - text_height) / 2;
 
+    // The window manager's Close, or Escape: Cancel where there is one.
+    Answer answer{question ? IDCANCEL : IDOK};
     Fl_Double_Window box(width, height);
     box.copy_label(caption);
     box.set_modal();
-    box.callback(Dismiss);  // the window manager's Close, or Escape
+    box.callback(Dismiss, &answer);
     if (stop) new StopIcon(margin, margin + (body_h - icon) / 2, s);
+    if (!stop && has_icon)
+      new QuestionIcon(margin, margin + (body_h - icon) / 2, s);
     new Text(text_x, text_y, text_width, text_height, lines);
-    Fl_Button* ok =
-        new Fl_Button((width - button_w) / 2, height - 12 * s - button_h,
-                      button_w, button_h, "OK");
-    ok->shortcut(FL_Enter);
-    ok->labelfont(kSystemFont);
-    ok->labelsize(kSystemFontSize * s);
-    ok->callback(Dismiss);
+    Fl_Button* first = nullptr;
+    for (int i = 0; i < nbuttons; ++i) {
+      Fl_Button* b = new BoxButton(
+          (width - buttons_w) / 2 + i * (button_w + gap),
+          height - 12 * s - button_h, button_w, button_h, buttons[i].label,
+          i == 0);
+      b->labelfont(kSystemFont);
+      b->labelsize(kSystemFontSize * s);
+      b->callback(Dismiss, reinterpret_cast<void*>(
+                               static_cast<fl_intptr_t>(buttons[i].result)));
+      if (buttons[i].shortcut) b->shortcut(buttons[i].shortcut);
+      if (!first) first = b;
+    }
     box.end();
 
     // Centred over the owner's window when it is shown.
@@ -123,9 +195,9 @@ class DesktopMessages : public MessageBackend {
     else
       box.position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
     box.show();
-    ok->take_focus();
+    first->take_focus();
     while (box.shown()) Fl::wait();
-    return IDOK;
+    return answer.result;
   }
 
   void Beep(UINT style) override {

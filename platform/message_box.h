@@ -13,7 +13,8 @@ class MessageBackend {
  public:
   virtual ~MessageBackend() {}
   // Shows one box and returns when the user has dismissed it; returns the
-  // button pressed (IDOK: every box has the one OK button).
+  // button pressed: IDOK for a box of the one OK button; IDYES, IDNO or
+  // IDCANCEL for MB_YESNOCANCEL (IDCANCEL where nobody can answer).
   virtual int Box(HWND owner, const char* text, const char* caption,
                   UINT style) = 0;
   // Sounds the alert of `style`; returns at once.
@@ -26,7 +27,8 @@ class MessageBackend {
 MessageBackend* SetMessageBackend(MessageBackend* backend);
 
 // Shows `text` under `caption` in a box owned by `owner` (0: no owner) with
-// the style MB_OK or MB_ICONHAND; returns IDOK once it is dismissed.
+// the style MB_OK or MB_ICONHAND, or MB_YESNOCANCEL | MB_ICONQUESTION;
+// returns the button pressed once it is dismissed (MessageBackend::Box).
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 // Sounds the alert of `style` (MB_ICONHAND: the stop sound). Always TRUE.

@@ -25,13 +25,18 @@ typedef HINSTANCE__* HINSTANCE;
 const BOOL FALSE = 0;
 const BOOL TRUE = 1;
 
-// Message-box styles.
+// Message-box styles: the buttons (MB_TYPEMASK) or'd with an icon.
 const UINT MB_OK = 0x0000;
+const UINT MB_YESNOCANCEL = 0x0003;
+const UINT MB_TYPEMASK = 0x000F;
 const UINT MB_ICONHAND = 0x0010;
+const UINT MB_ICONQUESTION = 0x0020;
 
 // Dialog and message-box results.
 const int IDOK = 1;
 const int IDCANCEL = 2;
+const int IDYES = 6;
+const int IDNO = 7;
 
 // Help commands.
 const UINT HELP_CONTENTS = 0x0003;

@@ -5,20 +5,29 @@
 #ifndef TARVIK_SHELL_BOX_REPORTER_H_
 #define TARVIK_SHELL_BOX_REPORTER_H_
 
+#include <cstring>
+#include <string>
+
 #include "engine/reporter.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
 
 class BoxReporter : public Reporter {
  public:
-  // Boxes are owned by `owner` (0: no window).
-  explicit BoxReporter(HWND owner) : owner_(owner) {}
+  // Boxes are owned by `owner` (0: no window). With `reasons`, a failure's
+  // text is followed by the system's reason, "(No space left on device)";
+  // without, the classic texts stand alone, as the classic conversions
+  // show them.
+  explicit BoxReporter(HWND owner, bool reasons = false)
+      : owner_(owner), reasons_(reasons) {}
 
-  // The window shows the classic texts alone.
   void Report(Kind, const char* text, const char* caption, bool beep,
-              int) override {
+              int error) override {
     if (beep) MessageBeep(MB_ICONHAND);
-    MessageBox(owner_, text, caption, MB_ICONHAND);
+    std::string shown = text;
+    if (reasons_ && error != 0)
+      shown += std::string(" (") + std::strerror(error) + ")";
+    MessageBox(owner_, shown.c_str(), caption, MB_ICONHAND);
   }
 
   // A window uncovered during a long conversion is painted again.
@@ -32,6 +41,7 @@ class BoxReporter : public Reporter {
 
  private:
   HWND owner_;
+  bool reasons_;
   long long painted_at_ = 0;  // the input's bytes when last repainted
 };
 

@@ -1,6 +1,13 @@
 // The Encode and Decode commands' work on a typed path: the engine's command
-// with its reports as boxes, under the wait cursor, then the completion box.
+// with its reports as boxes, under the wait cursor, then the completion box;
+// and a mail message's attachments extracted, when the user asks for it.
+#include <string>
+#include <vector>
+
 #include "engine/convert.h"
+#include "engine/messages.h"
+#include "mail/extract.h"
+#include "mail/looks_like_mail.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "shell/box_reporter.h"
@@ -11,6 +18,34 @@ namespace {
 int announce(HWND owner, int error, const Completion& done) {
   if (error == 0) MessageBox(owner, done.text.c_str(), done.caption, MB_OK);
   return error;
+}
+
+// The names of the files that an extraction wrote.
+class WrittenFiles : public ExtractListener {
+ public:
+  void Wrote(const std::string& path) override { names.push_back(path); }
+  void Listed(const PartListing&) override {}
+  std::vector<std::string> names;
+};
+
+// Beyond this many characters of names, the rest are counted, not named.
+const size_t kNamesShown = 60;
+
+// "Extracted 3 files: a.pdf, b.xlsx, c.jpg.", or with the first names
+// only, "... a.pdf, b.xlsx and 7 more.".
+std::string extracted_text(const std::vector<std::string>& names) {
+  std::string text = "Extracted " + std::to_string(names.size()) +
+                     (names.size() == 1 ? " file: " : " files: ");
+  std::string listed;
+  size_t shown = 0;
+  for (; shown < names.size(); ++shown) {
+    std::string more = shown ? ", " + names[shown] : names[shown];
+    if (shown > 0 && listed.size() + more.size() > kNamesShown) break;
+    listed += more;
+  }
+  if (shown < names.size())
+    listed += " and " + std::to_string(names.size() - shown) + " more";
+  return text + listed + ".";
 }
 
 }  // namespace
@@ -25,10 +60,35 @@ int TMyWindow::EncodeFile(const char* source) {
 }
 
 int TMyWindow::DecodeFile(const char* source) {
+  if (FileLooksLikeMail(*disk_, source)) {
+    std::string question =
+        std::string(source) +
+        " is a mail message.\nExtract all of its attachments?\n"
+        "(No: decode it as a MIME Base64 text.)";
+    int answer = MessageBox(HWindow, question.c_str(), "Decode",
+                            MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES) return ExtractMail(source);
+    if (answer != IDNO) return 0;
+  }
   BoxReporter boxes(HWindow);
   Completion done;
   HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   int error = decode_command(source, &done, boxes, *disk_);
   SetCursor(before);
   return announce(HWindow, error, done);
+}
+
+int TMyWindow::ExtractMail(const char* source) {
+  BoxReporter boxes(HWindow, true);
+  WrittenFiles written;
+  ExtractOptions options;
+  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int error = extract(source, options, boxes, written, *disk_);
+  SetCursor(before);
+  if (error) return error;
+  std::string text = written.names.empty()
+                         ? std::string(source) + " holds no attachments."
+                         : extracted_text(written.names);
+  MessageBox(HWindow, text.c_str(), kDecodeCompleteCaption, MB_OK);
+  return 0;
 }

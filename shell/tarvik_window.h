@@ -69,9 +69,17 @@ class TMyWindow : public TWindow {
   // What the Encode and Decode commands do with `source` typed in the edit
   // field: convert it (encode_command, decode_command of engine/convert.h)
   // and announce success in a box. Every stream of the conversion is closed
-  // when they return. Return the conversion's result.
+  // when they return. Return the conversion's result. A mail message or an
+  // mbox (mail/looks_like_mail.h) is decoded only after a question: Yes
+  // extracts its attachments (ExtractMail), No decodes it by the classic
+  // rules, Cancel does nothing (and gives 0).
   int EncodeFile(const char* source);
   int DecodeFile(const char* source);
+  // The attachments of the mail `source` written into the current
+  // directory by the mail layer's extract (mail/extract.h), its reports
+  // shown as boxes with their reasons; then one box names the files
+  // written. Returns extract's result.
+  int ExtractMail(const char* source);
 
   // Makes the engine reach files through `disk`, which the caller keeps
   // (nullptr: the real disk).

@@ -4,7 +4,11 @@
 int RecordingBackend::Box(HWND owner, const char* text, const char* caption,
                           UINT style) {
   events_.push_back(Event{Event::BOX, owner, text, caption, style});
-  return IDOK;
+  if ((style & MB_TYPEMASK) != MB_YESNOCANCEL) return IDOK;
+  if (answers_.empty()) return IDCANCEL;
+  int answer = answers_.front();
+  answers_.erase(answers_.begin());
+  return answer;
 }
 
 void RecordingBackend::Beep(UINT style) {

@@ -22,6 +22,10 @@ class RecordingBackend : public MessageBackend {
           UINT style) override;
   void Beep(UINT style) override;
 
+  // The buttons that the next questions (MB_YESNOCANCEL boxes) are answered
+  // with, in turn; a question without an answer left gets IDCANCEL.
+  void Answer(std::vector<int> answers) { answers_ = std::move(answers); }
+
   const std::vector<Event>& events() const { return events_; }
   void Clear() { events_.clear(); }
 
@@ -31,6 +35,7 @@ class RecordingBackend : public MessageBackend {
 
  private:
   std::vector<Event> events_;
+  std::vector<int> answers_;
 };
 
 #endif  // TARVIK_TESTS_SUPPORT_RECORDING_BACKEND_H_

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,153 @@ TEST_F(CommandsTest, TwoEncodesInARowOverwrite) {
             Shown());
   EXPECT_NE(std::string::npos,
             ReadFile("twice.b64").find("\r\n\r\nc2Vjb25kLCBsb25nZXI=\r\n"));
+}
+
+// A mail of today: a text body and two attachments.
+std::string MailOf(const std::vector<std::string>& parts) {
+  std::string mail =
+      "From: Alice <alice@example.org>\r\nTo: bob@example.org\r\n"
+      "Subject: the report\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+      "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+      "Hello Bob, here they are.\r\n\r\n";
+  for (const std::string& p : parts) mail += "--b1\r\n" + p;
+  return mail + "--b1--\r\n";
+}
+
+std::string Attachment(const std::string& type, const std::string& name,
+                       const std::string& base64) {
+  return "Content-Type: " + type + "; name=\"" + name +
+         "\"\r\nContent-Disposition: attachment; filename=\"" + name +
+         "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64 + "\r\n";
+}
+
+const std::string kPdf = "%PDF-1.4 tiny";
+const std::string kJpeg("\xff\xd8\xff\xe0\x00\x10JF", 8);
+const std::string kMail =
+    MailOf({Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlueQ=="),
+            Attachment("image/jpeg", "photo.jpg", "/9j/4AAQSkY=")});
+
+// The question before a mail is decoded: Yes, No, Cancel, with the
+// question mark.
+const std::string kAsked =
+    "box 35 Decode|mail.eml is a mail message.\nExtract all of its "
+    "attachments?\n(No: decode it as a MIME Base64 text.)";
+
+TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
+  // Regression: Decode took the mail by the classic rules alone, which
+  // wrote the first attachment only (or, with a nameless part, replaced
+  // the mail).
+  WriteFile("mail.eml", kMail);
+  TypeIntoField("mail.eml");
+
+  recording_.Answer({IDYES});
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{kAsked, "box 0 Decode complete.|Extracted 2 files: "
+                           "report.pdf, photo.jpg."}),
+            Shown());
+  EXPECT_EQ(kPdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kJpeg, ReadFile("photo.jpg"));
+  EXPECT_EQ(kMail, ReadFile("mail.eml"));
+  EXPECT_EQ((Lines{"mail.eml", "photo.jpg", "report.pdf"}), ListDir());
+  EXPECT_EQ(0, disk_.open_files());
+
+  // Again: the files are there, so the new ones take free names.
+  recording_.Answer({IDYES});
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{kAsked, "box 0 Decode complete.|Extracted 2 files: "
+                           "report (1).pdf, photo (1).jpg."}),
+            Shown());
+
+  // Cancel: nothing happens.
+  for (const std::string& f : ListDir())
+    if (f != "mail.eml") unlink(f.c_str());
+  recording_.Answer({IDCANCEL});
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{kAsked}), Shown());
+  EXPECT_EQ((Lines{"mail.eml"}), ListDir());
+
+  // No: the classic rules, which name the first section's file.
+  recording_.Answer({IDNO});
+  Click(ID_BUTTON2);
+  EXPECT_EQ(
+      (Lines{kAsked, "box 0 Decode complete.|Decoded file is report.pdf."}),
+      Shown());
+  EXPECT_EQ(kPdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kMail, ReadFile("mail.eml"));
+}
+
+TEST_F(CommandsTest, ExtractedMailsBoxes) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 12; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%02d.bin", i);
+    many.push_back(Attachment("application/octet-stream", name, "QUJD"));
+  }
+  const struct {
+    const char* what;
+    std::string mail;
+    Lines boxes;
+  } cases[] = {
+      {"many files: the first names, then a count",
+       MailOf(many),
+       {"box 0 Decode complete.|Extracted 12 files: a01.bin, a02.bin, "
+        "a03.bin, a04.bin, a05.bin, a06.bin and 6 more."}},
+      {"one file",
+       MailOf({Attachment("image/jpeg", "photo.jpg", "/9j/4AAQSkY=")}),
+       {"box 0 Decode complete.|Extracted 1 file: photo.jpg."}},
+      {"no attachments",
+       MailOf({}),
+       {"box 0 Decode complete.|mail.eml holds no attachments."}},
+      {"a part cut short: the warning names its file",
+       MailOf({Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlue")}),
+       {"box 16 mail.eml|report.pdf may be short: its Base64 data are "
+        "damaged or end early.",
+        "box 0 Decode complete.|Extracted 1 file: report.pdf."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : ListDir()) unlink(f.c_str());
+    WriteFile("mail.eml", c.mail);
+    TypeIntoField("mail.eml");
+    recording_.Answer({IDYES});
+    Click(ID_BUTTON2);
+    Lines expected = {kAsked};
+    expected.insert(expected.end(), c.boxes.begin(), c.boxes.end());
+    EXPECT_EQ(expected, Shown());
+    EXPECT_EQ(c.mail, ReadFile("mail.eml"));
+  }
+}
+
+TEST_F(CommandsTest, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+  WriteFile("mail.eml", kMail);
+  TypeIntoField("mail.eml");
+  disk_.write_budget = 0;
+  recording_.Answer({IDYES});
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{kAsked,
+                   "box 16 mail.eml|Cannot write report.pdf. (No space left "
+                   "on device)",
+                   "box 16 mail.eml|Cannot write photo.jpg. (No space left on "
+                   "device)"}),
+            Shown());
+  EXPECT_EQ((Lines{"mail.eml"}), ListDir());
+  EXPECT_EQ(0, disk_.open_files());
+}
+
+TEST_F(CommandsTest, OnlyAMailIsAskedAbout) {
+  // Tarvik's own file, a saved part and bare Base64 are decoded at once.
+  WriteFile("data.txt", "Content-Transfer-Encoding: base64\r\n\r\nQUJD\r\n");
+  WriteFile("bare.txt", "REVG\r\n");
+  for (const char* typed : {"data.txt", "bare.txt"}) {
+    TypeIntoField(typed);
+    Click(ID_BUTTON2);
+    EXPECT_EQ((Lines{std::string("box 0 Decode complete.|Decoded file is ") +
+                     typed + "."}),
+              Shown());
+  }
+  EXPECT_EQ("ABC", ReadFile("data.txt"));
+  EXPECT_EQ("DEF", ReadFile("bare.txt"));
 }
 
 }  // namespace
