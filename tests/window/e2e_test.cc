@@ -3,7 +3,9 @@
 // encoded file byte for byte, decodes it, checks the decoded file, quits, and
 // checks the exit status. Saves a screenshot of the main window in the build
 // folder. Installed under a prefix of its own, finds its help file, and
-// opens one help viewer however often Help is clicked. Every wait is bounded.
+// opens one help viewer however often Help is clicked. Decoding a mail asks
+// first, and the question's keys choose extract, the classic rules or
+// nothing. Every wait is bounded.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "tests/support/base64_model.h"
+#include "tests/support/sample_mail.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/screenshot.h"
 #include "tests/window/xdnd_source.h"
@@ -290,6 +293,67 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   ASSERT_TRUE(WIFEXITED(status)) << Log();
   EXPECT_EQ(0, WEXITSTATUS(status)) << Log();
   EXPECT_EQ(0u, FindWindow("Tarvik"));
+}
+
+// Decode on a mail asks first, and the question box answers its keys: Y
+// extracts the attachments, N decodes by the classic rules, Escape cancels.
+TEST_F(EndToEndTest, DecodingAMailAsksFirstAndTakesYNAndEscape) {
+  WriteFile("mail.eml", kSampleMail);
+  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_}, log_);
+  unsigned long main = AwaitWindow("Tarvik");
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  Screenshot shot;
+  ASSERT_TRUE(AwaitPainted(display_, main, 1, &shot)) << Log();
+  TypeIntoField(main, "mail.eml");
+
+  // Clicks Decode and answers the question box with `key`; `picture`, when
+  // given, receives the box first.
+  auto answer = [&](const char* key, Screenshot* picture = nullptr) {
+    ClickAt(main, 197, 145);  // Decode
+    unsigned long box = AwaitWindow("Decode");
+    if (!box) return ::testing::AssertionFailure() << "no question\n" << Log();
+    if (picture &&
+        !WaitFor([&] { return CaptureWindow(display_, box, picture); }))
+      return ::testing::AssertionFailure() << "no picture of the question";
+    Xdotool({"windowfocus", "--sync", std::to_string(box)});
+    Xdotool({"key", "--window", std::to_string(box), key});
+    if (!WaitFor([&] { return FindWindow("Decode") == 0; }))
+      return ::testing::AssertionFailure() << "the question stayed: " << key;
+    return ::testing::AssertionSuccess();
+  };
+
+  Screenshot question;
+  ASSERT_TRUE(answer("Escape", &question));
+  EXPECT_TRUE(WritePng(question, MAIL_QUESTION_PATH));
+  EXPECT_TRUE(AnyPixel(question, 0, 0, 80, question.height, 0x0000C0))
+      << "no question mark";
+  EXPECT_EQ((std::vector<std::string>{"mail.eml", "x.log", "xdotool.out"}),
+            ListDir());
+
+  ASSERT_TRUE(answer("Return"));  // Yes
+  ASSERT_TRUE(CloseBox("Decode complete."));
+  EXPECT_EQ(kSamplePdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kSampleJpeg, ReadFile("photo.jpg"));
+  EXPECT_EQ(kSampleMail, ReadFile("mail.eml"));
+
+  ASSERT_TRUE(answer("y"));  // the names are taken: free ones
+  ASSERT_TRUE(CloseBox("Decode complete."));
+  EXPECT_EQ(kSamplePdf, ReadFile("report (1).pdf"));
+
+  // The classic rules replace the files of the names the mail gives,
+  // where extract would have taken free names.
+  WriteFile("report.pdf", "old");
+  WriteFile("photo.jpg", "old");
+  ASSERT_TRUE(answer("n"));
+  ASSERT_TRUE(CloseBox("Decode complete."));
+  EXPECT_EQ(kSamplePdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kSampleJpeg, ReadFile("photo.jpg"));
+  EXPECT_FALSE(Exists("report (2).pdf"));
+  EXPECT_EQ(kSampleMail, ReadFile("mail.eml"));
+
+  ClickAt(main, 322, 110);  // Quit
+  EXPECT_EQ(0, WaitExit(program_)) << Log();
+  program_ = -1;
 }
 
 // The help viewers running now whose FILE is under `dir`: their pids and

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_mail.h"
 #include "tests/window/window_test_util.h"
 
 namespace {
@@ -358,31 +359,6 @@ TEST_F(CommandsTest, TwoEncodesInARowOverwrite) {
             ReadFile("twice.b64").find("\r\n\r\nc2Vjb25kLCBsb25nZXI=\r\n"));
 }
 
-// A mail of today: a text body and two attachments.
-std::string MailOf(const std::vector<std::string>& parts) {
-  std::string mail =
-      "From: Alice <alice@example.org>\r\nTo: bob@example.org\r\n"
-      "Subject: the report\r\nMIME-Version: 1.0\r\n"
-      "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
-      "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
-      "Hello Bob, here they are.\r\n\r\n";
-  for (const std::string& p : parts) mail += "--b1\r\n" + p;
-  return mail + "--b1--\r\n";
-}
-
-std::string Attachment(const std::string& type, const std::string& name,
-                       const std::string& base64) {
-  return "Content-Type: " + type + "; name=\"" + name +
-         "\"\r\nContent-Disposition: attachment; filename=\"" + name +
-         "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64 + "\r\n";
-}
-
-const std::string kPdf = "%PDF-1.4 tiny";
-const std::string kJpeg("\xff\xd8\xff\xe0\x00\x10JF", 8);
-const std::string kMail =
-    MailOf({Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlueQ=="),
-            Attachment("image/jpeg", "photo.jpg", "/9j/4AAQSkY=")});
-
 // The question before a mail is decoded: Yes, No, Cancel, with the
 // question mark.
 const std::string kAsked =
@@ -393,7 +369,7 @@ TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
   // Regression: Decode took the mail by the classic rules alone, which
   // wrote the first attachment only (or, with a nameless part, replaced
   // the mail).
-  WriteFile("mail.eml", kMail);
+  WriteFile("mail.eml", kSampleMail);
   TypeIntoField("mail.eml");
 
   recording_.Answer({IDYES});
@@ -401,9 +377,9 @@ TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
   EXPECT_EQ((Lines{kAsked, "box 0 Decode complete.|Extracted 2 files: "
                            "report.pdf, photo.jpg."}),
             Shown());
-  EXPECT_EQ(kPdf, ReadFile("report.pdf"));
-  EXPECT_EQ(kJpeg, ReadFile("photo.jpg"));
-  EXPECT_EQ(kMail, ReadFile("mail.eml"));
+  EXPECT_EQ(kSamplePdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kSampleJpeg, ReadFile("photo.jpg"));
+  EXPECT_EQ(kSampleMail, ReadFile("mail.eml"));
   EXPECT_EQ((Lines{"mail.eml", "photo.jpg", "report.pdf"}), ListDir());
   EXPECT_EQ(0, disk_.open_files());
 
@@ -428,8 +404,8 @@ TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
   EXPECT_EQ(
       (Lines{kAsked, "box 0 Decode complete.|Decoded file is report.pdf."}),
       Shown());
-  EXPECT_EQ(kPdf, ReadFile("report.pdf"));
-  EXPECT_EQ(kMail, ReadFile("mail.eml"));
+  EXPECT_EQ(kSamplePdf, ReadFile("report.pdf"));
+  EXPECT_EQ(kSampleMail, ReadFile("mail.eml"));
 }
 
 TEST_F(CommandsTest, ExtractedMailsBoxes) {
@@ -475,7 +451,7 @@ TEST_F(CommandsTest, ExtractedMailsBoxes) {
 }
 
 TEST_F(CommandsTest, AFileThatCannotBeWrittenIsNamedWithItsReason) {
-  WriteFile("mail.eml", kMail);
+  WriteFile("mail.eml", kSampleMail);
   TypeIntoField("mail.eml");
   disk_.write_budget = 0;
   recording_.Answer({IDYES});
