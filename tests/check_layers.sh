@@ -3,7 +3,8 @@
 # from shell/, platform/, cli/, mail/ or tests/; mail/ nothing from shell/,
 # platform/, cli/ or tests/; platform/ nothing from engine/,
 # shell/ or cli/; and the tarvik-cli binary holds none of the window system's
-# drawing or window calls.
+# drawing or window calls, and no GMime (the window and tarvik-cli-mail use
+# the mail layer; the classic verbs stay light).
 # Usage: check_layers.sh SOURCE_DIR TARVIK_CLI
 set -u
 top=$1
@@ -26,6 +27,12 @@ fi
 syms=$(nm -C "$cli") || { echo "cannot read the symbols of $cli"; exit 1; }
 if hits=$(printf '%s\n' "$syms" | grep -wE 'BitBlt|LoadBitmap|CreateWindow|MessageBox|TMyWindow|TWindow'); then
   echo "tarvik-cli links window-system code:"; echo "$hits"; status=1
+fi
+if printf '%s\n' "$syms" | grep -q 'g_mime_'; then
+  echo "tarvik-cli links GMime"; status=1
+fi
+if ldd "$cli" 2>/dev/null | grep -q gmime; then
+  echo "tarvik-cli loads GMime"; status=1
 fi
 [ $status = 0 ] && echo "the layers point down only"
 exit $status

@@ -9,6 +9,7 @@ Usage: extract_test.py TARVIK_CLI [unittest options]
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +23,22 @@ CLI = None  # set from the command line
 def sha(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
+
+
+def only_an_encoding(text):
+    """True when every line of `text` is blank, a MIME boundary, a header
+    field or its folded line, or Base64 symbols: what the classic decode may
+    replace by the bytes it carries."""
+    symbols = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
+    in_field = False
+    for line in text.replace(b"\r", b"").split(b"\n"):
+        field = re.match(rb"[!-9;-~]+:", line) is not None
+        folded = line[:1] in (b" ", b"\t") and line.strip(b" \t") and in_field
+        in_field = field or bool(folded)
+        if not (in_field or not line.strip(b" \t") or re.match(rb"--[^ \t]", line)
+                or set(line) <= symbols):
+            return False
+    return True
 
 
 class Corpus(unittest.TestCase):
@@ -61,6 +78,21 @@ class Corpus(unittest.TestCase):
                 # One line per file written, naming it.
                 lines = r.stdout.decode().splitlines()
                 self.assertEqual(sorted(lines), sorted(os.path.join(out, n) for n in expected))
+
+    def test_classic_decode_replaces_only_an_encoding(self):
+        # Regression: the classic decode replaced mails and letters by a few
+        # bytes decoded from a line of their text.
+        for entry in self.manifest:
+            with self.subTest(entry["input"]):
+                work = tempfile.mkdtemp(dir=self.dir)
+                copy = os.path.join(work, "input")
+                shutil.copy(os.path.join(self.corpus, entry["input"]), copy)
+                with open(copy, "rb") as f:
+                    before = f.read()
+                subprocess.run([CLI, "-q", "decode", "input"], cwd=work, capture_output=True)
+                with open(copy, "rb") as f:
+                    if f.read() != before:
+                        self.assertTrue(only_an_encoding(before), "a text was replaced")
 
     def test_list_writes_nothing_and_names_every_file(self):
         for entry in self.manifest:
