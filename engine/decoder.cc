@@ -31,7 +31,7 @@ bool is_space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 // Turns the symbols of c.buf into bytes on c.fout, up to the first LF or NUL,
 // or up to an "=" or a stray byte, which ends the pass. `length` is at most
 // the position of the NUL that ends c.buf. Returns false when a stray byte
-// ended it: the rest of the line is no data.
+// or a NUL inside the line ended it: the rest of the line is no data.
 bool decode_line(Conversion& c, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(c.buf);
   const unsigned char* end = p + length;
@@ -73,7 +73,7 @@ bool decode_line(Conversion& c, size_t length) {
     ++p;
   }
   if (n > 0) c.fout->Write(out, n);
-  return true;
+  return p == end || *p == '\n';
 }
 
 // Decodes, straight from the input's buffer, the data lines that follow as

@@ -9,13 +9,16 @@
 //   file), no temporary among them;
 // - "in.txt" is a regular file, unchanged after a failure;
 // - the messages are the decoder's own, with the caption "Error", each of
-//   its kind; the two that beep do, and only they; a success shows only the
-//   two warnings, a failure ends with exactly one failure;
+//   its kind; those that beep do, and only they; a success shows only the
+//   two warnings, a failure ends with exactly one failure; "No Base64 data
+//   found." leaves nothing but the input, and a text kept beside its
+//   section leaves the bytes in the scratch file;
 // - no file is left open, and on success the first output's name (fileOut)
 //   is such a name too.
 // Then the text as the decoder reads it (CRs dropped, cut at the first Ctrl-Z)
 // with a line end added at its end is decoded too, when that differs from the
-// input: a last line without a line end and CR LF line ends must make no
+// input and the Ctrl-Z hid nothing but line ends: a last line without a line
+// end and CR LF line ends must make no
 // difference to the result, the messages, fileOut and the files written.
 #include <cstddef>
 #include <cstdint>
@@ -38,12 +41,18 @@ const char kInput[] = "in.txt";
 bool is_warning(const std::string& text) {
   return text == kMsgUnexpectedEof || text == kMsgUnexpectedEndOfSection;
 }
+// The failure that keeps a text which holds a section without a name; in a
+// fresh directory the bytes always get the scratch name.
+const std::string kKeptText =
+    std::string(kMsgKeptPrefix) + kScratchName + ".";
 bool is_final(const std::string& text) {
   return text == kMsgMoreThanOneOutput || text == kMsgNoOutput ||
-         text == kMsgNoFilename;
+         text == kMsgNoFilename || text == kMsgNoBase64Data ||
+         text == kKeptText;
 }
 bool has_beep(const std::string& text) {
-  return text == kMsgUnexpectedEndOfSection || text == kMsgNotBase64;
+  return text == kMsgUnexpectedEndOfSection || text == kMsgNotBase64 ||
+         text == kMsgNoBase64Data || text == kKeptText;
 }
 
 // What a header's name can leave: word characters but "/".
@@ -144,6 +153,12 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
     o.files[name] = read_file(name);
   }
   FUZZ_CHECK(o.files.count(kInput) == 1, "the input is gone:" + listing);
+  const std::string last = o.messages.empty() ? "" : o.messages.back();
+  if (last.find(kMsgNoBase64Data) != std::string::npos)
+    FUZZ_CHECK(names.size() == 1, "files written without data:" + listing);
+  if (last.find(kKeptText) != std::string::npos)
+    FUZZ_CHECK(o.files.count(kScratchName) == 1,
+               "the kept bytes are not in the scratch file:" + listing);
   if (o.result == 1)
     FUZZ_CHECK(o.files[kInput] == input, "the input changed after a failure");
 

@@ -5,7 +5,7 @@
 // must hold exactly the three header lines naming DATA.BIN and the RFC 2045
 // Base64 of the bytes in lines of 60 symbols, every line ending CR LF. Then
 // DATA.BIN is removed and DATA.b64 decoded: DATA.BIN comes back with the same
-// bytes (an empty input has no data line, so nothing comes back), fileOut
+// bytes (an empty input as an empty file), fileOut
 // names it, DATA.b64 stays as it was, and nothing else is in the directory.
 // Both conversions give 0 without a message and leave no stream open.
 #include <algorithm>
@@ -80,16 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              std::string("fileOut \"") + fileOut.get() + "\"");
   FUZZ_CHECK(read_file(encoded) == text, "decoding changed its input");
 
+  // An empty file comes back too, empty.
   std::vector<std::string> names = list_dir(".");
-  if (input.empty()) {
-    FUZZ_CHECK(names == std::vector<std::string>{encoded},
-               "an empty input decoded into a file");
-  } else {
-    FUZZ_CHECK((names == std::vector<std::string>{kData, encoded}),
-               "the directory does not hold DATA.b64 and DATA.BIN alone");
-    FUZZ_CHECK(is_regular(kData), "DATA.BIN is not a regular file");
-    FUZZ_CHECK(read_file(kData) == input, "the bytes did not come back");
-  }
+  FUZZ_CHECK((names == std::vector<std::string>{kData, encoded}),
+             "the directory does not hold DATA.b64 and DATA.BIN alone");
+  FUZZ_CHECK(is_regular(kData), "DATA.BIN is not a regular file");
+  FUZZ_CHECK(read_file(kData) == input, "the bytes did not come back");
 
   sandbox.Leave();
   return 0;
