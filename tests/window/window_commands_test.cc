@@ -466,6 +466,28 @@ TEST_F(CommandsTest, AFileThatCannotBeWrittenIsNamedWithItsReason) {
   EXPECT_EQ(0, disk_.open_files());
 }
 
+TEST_F(CommandsTest, AnEmptyFileRoundTripsAndNoDataIsAnError) {
+  // Regression: the empty file's encoding decoded to no file, and a text
+  // without data was announced as "Decoded file is words.txt.".
+  WriteFile("empty.dat", "");
+  TypeIntoField("empty.dat");
+  Click(ID_BUTTON1);
+  ASSERT_EQ((Lines{"box 0 Encode complete.|Encoded file is empty.b64."}),
+            Shown());
+  ASSERT_EQ(0, unlink("empty.dat"));
+  TypeIntoField("empty.b64");
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{"box 0 Decode complete.|Decoded file is empty.dat."}),
+            Shown());
+  EXPECT_EQ("", ReadFile("empty.dat"));
+
+  WriteFile("words.txt", "Just words, no data.\r\n");
+  TypeIntoField("words.txt");
+  Click(ID_BUTTON2);
+  EXPECT_EQ((Lines{"beep 16", "box 16 Error|No Base64 data found."}), Shown());
+  EXPECT_EQ((Lines{"empty.b64", "empty.dat", "words.txt"}), ListDir());
+}
+
 TEST_F(CommandsTest, OnlyAMailIsAskedAbout) {
   // Tarvik's own file, a saved part and bare Base64 are decoded at once.
   WriteFile("data.txt", "Content-Transfer-Encoding: base64\r\n\r\nQUJD\r\n");
