@@ -1,9 +1,6 @@
 // The Encode and Decode commands' work on a typed path: the encoded file's
 // name, the conversion, and the completion message.
-#include <algorithm>
-#include <cstring>
 #include <new>
-#include <vector>
 
 #include "engine/convert.h"
 #include "engine/file_name.h"
@@ -31,8 +28,7 @@ int encode_command_or_throw(const char* source, Completion* done,
                             Reporter& reporter, Disk& disk,
                             const ConvertOptions& options) {
   std::string dest = encoded_path(source, options);
-  std::vector<char> fileOut(dest.c_str(), dest.c_str() + dest.size() + 1);
-  int result = convert(ENCODE, source, fileOut.data(), reporter, disk, options);
+  int result = convert(ENCODE, source, &dest, reporter, disk, options);
   if (result == 0)
     *done = {kMsgEncodedPrefix + dest + ".", kEncodeCompleteCaption};
   return result;
@@ -41,14 +37,10 @@ int encode_command_or_throw(const char* source, Completion* done,
 int decode_command_or_throw(const char* source, Completion* done,
                             Reporter& reporter, Disk& disk,
                             const ConvertOptions& options) {
-  // Room for the input path, or for a name of the header in options.dir.
-  std::vector<char> dest(
-      std::max<size_t>(80, std::strlen(source) + 1) + options.dir.size() + 1,
-      '\0');
-  int result = convert(DECODE, source, dest.data(), reporter, disk, options);
+  std::string dest;
+  int result = convert(DECODE, source, &dest, reporter, disk, options);
   if (result == 0)
-    *done = {kMsgDecodedPrefix + std::string(dest.data()) + ".",
-             kDecodeCompleteCaption};
+    *done = {kMsgDecodedPrefix + dest + ".", kDecodeCompleteCaption};
   return result;
 }
 

@@ -69,7 +69,8 @@ int encode_to_standard_output(Conversion& c) {
   return finish(c);
 }
 
-int encode(Conversion& c, const char* fileOut) {
+int encode(Conversion& c, const std::string& path) {
+  const char* fileOut = path.c_str();
   if (c.options.output == "-") return encode_to_standard_output(c);
   Output out(c.streams, c.disk);
   // Writing the input onto itself would lose it if the run ended early.
@@ -141,7 +142,7 @@ int keep_text(Conversion& c) {
   return fail(c, (kMsgKeptPrefix + c.kept + ".").c_str(), 0);
 }
 
-int decode(Conversion& c, char* fileOut) {
+int decode(Conversion& c, std::string* fileOut) {
   c.dumname = c.fileName;
   c.replace_flag = 1;
   do {
@@ -151,11 +152,7 @@ int decode(Conversion& c, char* fileOut) {
     if (open_empty_section(c) || end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
-    if (c.firsttime) {
-      const std::string& out = c.scratch_written ? c.replace_target : c.dumname;
-      out.copy(fileOut, out.size());
-      fileOut[out.size()] = '\0';
-    }
+    if (c.firsttime) *fileOut = c.scratch_written ? c.replace_target : c.dumname;
     c.firsttime = 0;
     c.dumname.clear();
     c.cycle_flag = 0;
@@ -169,19 +166,19 @@ int decode(Conversion& c, char* fileOut) {
   return finish(c);
 }
 
-int run(Direction whattodo, const char* fileName, char* fileOut,
+int run(Direction whattodo, const char* fileName, std::string* fileOut,
         const ConvertOptions& options, Reporter& reporter, Disk& disk) {
   Conversion c(fileName, options, reporter, disk);
   c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
   if (!c.fin || c.fin->file()->Info(&c.input) != 0)
     return fail(c, kMsgFileNotFound, errno, fileName);
   c.fin->WatchReads(&reporter, c.input.size);
-  return whattodo == ENCODE ? encode(c, fileOut) : decode(c, fileOut);
+  return whattodo == ENCODE ? encode(c, *fileOut) : decode(c, fileOut);
 }
 
 }  // namespace
 
-int convert(Direction whattodo, const char* fileName, char* fileOut,
+int convert(Direction whattodo, const char* fileName, std::string* fileOut,
             Reporter& reporter, Disk& disk, const ConvertOptions& options) {
   // The streams' buffers, the large allocations, fail without exceptions
   // (Conversion::Fail); should a small one fail, the conversion's files are

@@ -55,18 +55,17 @@ struct ConvertOptions {
 };
 
 // Converts the file `fileName` (a path as typed, of any length):
-// - ENCODE writes the encoded file `fileOut`, which it only reads. Encoding a
-//   file onto itself is refused.
+// - ENCODE writes the encoded file `*fileOut`, which it only reads. Encoding
+//   a file onto itself is refused.
 // - DECODE writes the file of each section into the current directory (or
 //   options.dir); a section without a name of its own takes the input's
-//   place through the scratch file. When the first pass ends, `fileOut`
-//   receives where its bytes are: the name its header gave, or the input path.
-//   REQUIRES: `fileOut` holds at least max(80, strlen(fileName) + 1) +
-//   options.dir.size() + 1 characters.
+//   place through the scratch file. When the first pass ends, `*fileOut`
+//   receives where its bytes are: the name its header gave, or the input
+//   path; before that it is left as it was.
 // Every file is reached through `disk` and every message is handed to
 // `reporter`. Returns 0 on success, or 1 right after a kFailure report.
 // Every stream that the call opened is closed when it returns.
-int convert(Direction whattodo, const char* fileName, char* fileOut,
+int convert(Direction whattodo, const char* fileName, std::string* fileOut,
             Reporter& reporter, Disk& disk,
             const ConvertOptions& options = ConvertOptions());
 

@@ -118,10 +118,8 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
   sandbox.Enter();
   write_file(kInput, input);
 
-  std::unique_ptr<char[]> fileOut(new char[80]);
-  std::memset(fileOut.get(), 0x7F, 80);
   FaultyDisk disk;  // no faults: it counts the files left open
-  o.result = convert(DECODE, kInput, fileOut.get(), recording, disk);
+  o.result = convert(DECODE, kInput, &o.fileOut, recording, disk);
   o.messages = recording.Lines();
 
   FUZZ_CHECK(o.result == 0 || o.result == 1,
@@ -130,10 +128,10 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
   FUZZ_CHECK(disk.open_files() == 0,
              std::to_string(disk.open_files()) + " files left open");
   if (o.result == 0) {
-    FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr,
-               "fileOut has no NUL");
-    o.fileOut = fileOut.get();
+    FUZZ_CHECK(o.fileOut.size() < 80, "fileOut \"" + o.fileOut + "\"");
     FUZZ_CHECK(header_name_left(o.fileOut), "fileOut \"" + o.fileOut + "\"");
+  } else {
+    o.fileOut.clear();
   }
 
   std::vector<std::string> names = list_dir(".");

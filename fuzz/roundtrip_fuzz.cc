@@ -48,13 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string encoded = encoded_name(kData);
   FUZZ_CHECK(encoded == "DATA.b64", "encoded name " + encoded);
   {
-    std::vector<char> dest(encoded.begin(), encoded.end());
-    dest.push_back('\0');
-    int result = convert(ENCODE, kData, dest.data(), recording, disk);
+    std::string dest = encoded;
+    int result = convert(ENCODE, kData, &dest, recording, disk);
     FUZZ_CHECK(result == 0,
                "encoding gave " + std::to_string(result) + events(recording));
     FUZZ_CHECK(disk.open_files() == 0, "encoding left a file open");
-    FUZZ_CHECK(std::string(dest.data()) == encoded, "encoding changed fileOut");
+    FUZZ_CHECK(dest == encoded, "encoding changed fileOut");
   }
   FUZZ_CHECK(recording.reports().empty(),
              "messages while encoding:" + events(recording));
@@ -64,20 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "the encoded file differs");
 
   FUZZ_CHECK(std::remove(kData) == 0, "cannot remove DATA.BIN");
-  std::unique_ptr<char[]> fileOut(new char[80]);
+  std::string fileOut;
   {
-    int result =
-        convert(DECODE, encoded.c_str(), fileOut.get(), recording, disk);
+    int result = convert(DECODE, encoded.c_str(), &fileOut, recording, disk);
     FUZZ_CHECK(result == 0,
                "decoding gave " + std::to_string(result) + events(recording));
     FUZZ_CHECK(disk.open_files() == 0, "decoding left a file open");
   }
   FUZZ_CHECK(recording.reports().empty(),
              "messages while decoding:" + events(recording));
-  FUZZ_CHECK(std::memchr(fileOut.get(), '\0', 80) != nullptr,
-             "fileOut has no NUL");
-  FUZZ_CHECK(std::string(fileOut.get()) == kData,
-             std::string("fileOut \"") + fileOut.get() + "\"");
+  FUZZ_CHECK(fileOut == kData, "fileOut \"" + fileOut + "\"");
   FUZZ_CHECK(read_file(encoded) == text, "decoding changed its input");
 
   // An empty file comes back too, empty.

@@ -1,5 +1,8 @@
 // TMyWindow's classic engine members: each a forward to the engine, with
 // the conversion's reports shown as the window's message boxes.
+#include <cstring>
+#include <string>
+
 #include "engine/convert.h"
 #include "engine/symbols.h"
 #include "engine/tokenizer.h"
@@ -8,7 +11,16 @@
 
 int TMyWindow::code_main(int whatToDo, const char* fileName, char* fileOut) {
   BoxReporter boxes(HWindow);
-  return convert(whatToDo ? ENCODE : DECODE, fileName, fileOut, boxes, *disk_);
+  if (whatToDo) {
+    std::string dest = fileOut;
+    return convert(ENCODE, fileName, &dest, boxes, *disk_);
+  }
+  // The classic buffer receives the first output's path, which the
+  // caller's buffer has room for (it holds the input path's length).
+  std::string dest;
+  int result = convert(DECODE, fileName, &dest, boxes, *disk_);
+  if (!dest.empty()) std::memcpy(fileOut, dest.c_str(), dest.size() + 1);
+  return result;
 }
 
 int TMyWindow::compare_token(TOKEN* token, const char* text) {

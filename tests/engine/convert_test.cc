@@ -28,10 +28,10 @@ TEST_F(ConvertTest, InputThatCannotBeOpened) {
   for (const char* path : {"nosuch.txt", "adir", ""}) {
     for (Direction what : {DECODE, ENCODE}) {
       recording_.Clear();
-      char dest[80] = "kept.b64";
-      EXPECT_EQ(1, convert(what, path, dest, recording_, disk()));
+      std::string dest = "kept.b64";
+      EXPECT_EQ(1, convert(what, path, &dest, recording_, disk()));
       EXPECT_EQ((Lines{kBeep, NotFound(path)}), Messages());
-      EXPECT_STREQ("kept.b64", dest);
+      EXPECT_EQ("kept.b64", dest);
     }
   }
   EXPECT_EQ((std::vector<std::string>{"adir"}), ListDir());

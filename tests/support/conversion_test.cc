@@ -10,17 +10,16 @@ void ConversionTest::TearDown() {
 }
 
 int ConversionTest::Decode(const std::string& path, std::string* out) {
-  std::vector<char> dest(std::max<size_t>(80, path.size() + 1), '\0');
-  int result = convert(DECODE, path.c_str(), dest.data(), recording_, *disk_);
-  if (out) *out = dest.data();
+  std::string dest;
+  int result = convert(DECODE, path.c_str(), &dest, recording_, *disk_);
+  if (out) *out = dest;
   return result;
 }
 
 int ConversionTest::Encode(const std::string& path, const std::string& dest) {
-  std::vector<char> fileOut(dest.c_str(), dest.c_str() + dest.size() + 1);
-  int result =
-      convert(ENCODE, path.c_str(), fileOut.data(), recording_, *disk_);
+  std::string fileOut = dest;
+  int result = convert(ENCODE, path.c_str(), &fileOut, recording_, *disk_);
   // fileOut is only read.
-  EXPECT_EQ(dest, fileOut.data());
+  EXPECT_EQ(dest, fileOut);
   return result;
 }
