@@ -36,6 +36,11 @@ class File {
   // Reads up to `n` bytes into `p`. Returns the number read, 0 at the end of
   // the file, or -1 on an error.
   virtual long Read(void* p, size_t n) = 0;
+  // Reads up to `n` bytes at `offset` into `p`, without moving the place of
+  // Read (pread). Returns the number read, 0 at or past the end, or -1 on an
+  // error (ESPIPE for a pipe or a terminal). For a file read in parts by
+  // offset, such as a mail being parsed.
+  virtual long ReadAt(void* p, size_t n, long long offset) = 0;
   // Writes `n` bytes from `p`. Returns the number written (possibly fewer than
   // `n`, then the caller writes the rest again), or -1 on an error.
   virtual long Write(const void* p, size_t n) = 0;
@@ -89,6 +94,14 @@ class Disk {
   // A file that writes to the process's standard output (closing it leaves
   // standard output open). Returns nullptr on failure.
   virtual File* StandardOutput() = 0;
+  // A file that reads the process's standard input (closing it leaves
+  // standard input open). Returns nullptr on failure.
+  virtual File* StandardInput() = 0;
+  // A new file without a name, for reading and writing (a copy of an input
+  // that can be read only once, such as a pipe), in the directory of
+  // temporary files (TMPDIR, else /tmp); it is gone once closed. Returns
+  // nullptr on failure, with errno telling why.
+  virtual File* CreateScratch() = 0;
   // True when the process may write the existing file `path`.
   virtual bool Writable(const char* path) = 0;
 
@@ -111,6 +124,8 @@ class PosixDisk : public Disk {
   bool Stat(const char* path, bool follow, FileInfo* info) override;
   mode_t NewFileMode() override;
   File* StandardOutput() override;
+  File* StandardInput() override;
+  File* CreateScratch() override;
   bool Writable(const char* path) override;
 };
 

@@ -111,6 +111,14 @@ class PosixFile : public File {
     }
   }
 
+  long ReadAt(void* p, size_t n, long long offset) override {
+    for (;;) {
+      ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -1;
+    }
+  }
+
   long Write(const void* p, size_t n) override {
     for (;;) {
       ssize_t put = ::write(fd_, p, n);
@@ -166,6 +174,23 @@ File* PosixDisk::Open(const char* path, Access access) {
 
 File* PosixDisk::StandardOutput() {
   int fd = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+  return fd < 0 ? nullptr : new PosixFile(fd);
+}
+
+File* PosixDisk::StandardInput() {
+  int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+  return fd < 0 ? nullptr : new PosixFile(fd);
+}
+
+File* PosixDisk::CreateScratch() {
+  const char* tmp = ::getenv("TMPDIR");
+  std::string dir = tmp && *tmp ? tmp : "/tmp";
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {  // a file system without unnamed files
+    std::string pattern = dir + "/.tarvik-XXXXXX";
+    fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+    if (fd >= 0) ::unlink(pattern.c_str());
+  }
   return fd < 0 ? nullptr : new PosixFile(fd);
 }
 

@@ -13,6 +13,7 @@ class FaultyFile : public File {
       : real_(real),
         write_budget_(write_budget),
         read_budget_(read_budget),
+        read_limit_(read_budget),
         fail_close_(fail_close),
         disk_(disk),
         open_files_(std::move(open_files)) {
@@ -34,6 +35,17 @@ class FaultyFile : public File {
     long got = real_->Read(p, n);
     if (got > 0 && read_budget_ >= 0) read_budget_ -= got;
     return got;
+  }
+
+  long ReadAt(void* p, size_t n, long long offset) override {
+    if (read_limit_ >= 0) {
+      if (offset >= read_limit_) {
+        errno = EIO;
+        return -1;
+      }
+      n = std::min<size_t>(n, static_cast<size_t>(read_limit_ - offset));
+    }
+    return real_->ReadAt(p, n, offset);
   }
 
   int Sync() override {
@@ -71,6 +83,7 @@ class FaultyFile : public File {
   File* real_;
   long* write_budget_;
   long read_budget_;
+  const long read_limit_;  // ReadAt fails at this offset (-1: never)
   bool fail_close_;
   FaultyDisk* disk_;
   std::shared_ptr<int> open_files_;
@@ -96,6 +109,20 @@ File* FaultyDisk::Open(const char* path, Access access) {
 
 File* FaultyDisk::StandardOutput() {
   File* f = real_.StandardOutput();
+  if (!f) return nullptr;
+  return new FaultyFile(f, &write_budget, -1, fail_close, this, open_files_);
+}
+
+File* FaultyDisk::StandardInput() {
+  File* f = real_.StandardInput();
+  if (!f) return nullptr;
+  return new FaultyFile(f, &write_budget,
+                        bad_read_suffix == "-" ? read_budget : -1,
+                        fail_read_close, this, open_files_);
+}
+
+File* FaultyDisk::CreateScratch() {
+  File* f = real_.CreateScratch();
   if (!f) return nullptr;
   return new FaultyFile(f, &write_budget, -1, fail_close, this, open_files_);
 }

@@ -14,8 +14,9 @@
 // a read, a rename, a close or a sync.
 // Writes fail with a full disk once `write_budget` bytes have been written in
 // all (-1: never); reads of files whose path ends with `bad_read_suffix` fail
-// once `read_budget` bytes have been read; renames and closes can be made to
-// fail; a sync can be made to fail, and syncs are counted.
+// once `read_budget` bytes have been read (by Read, or by ReadAt at or past
+// that offset); renames and closes can be made to fail; a sync can be made to
+// fail, and syncs are counted.
 class FaultyDisk : public Disk {
  public:
   long write_budget = -1;
@@ -48,6 +49,10 @@ class FaultyDisk : public Disk {
   mode_t NewFileMode() override { return real_.NewFileMode(); }
   // Standard output, its writes within the same budget.
   File* StandardOutput() override;
+  // Standard input and scratch files; reads of standard input fail like
+  // those of a file named with bad_read_suffix when the suffix is "-".
+  File* StandardInput() override;
+  File* CreateScratch() override;
   bool Writable(const char* path) override { return real_.Writable(path); }
 
   // The files opened through this disk and not yet destroyed.
