@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/disk.h"
 #include "fuzz/fuzz_util.h"
 #include "mail/skeleton.h"
 #include "tests/support/mime_parts.h"
@@ -24,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = open("mail", O_RDONLY);
   FUZZ_CHECK(fd >= 0, "cannot open the mail");
   Skeleton skeleton;
-  FUZZ_CHECK(skeleton.Build(fd, size + 1), "no skeleton within the mail's size");
+  PosixDisk disk;
+  std::unique_ptr<File> mail(disk.Open("mail", Disk::READ));
+  FUZZ_CHECK(mail != nullptr, "cannot open the mail");
+  FUZZ_CHECK(skeleton.Build(*mail, size + 1),
+             "no skeleton within the mail's size");
+  mail.reset();
   FUZZ_CHECK(skeleton.text().size() <= size, "a skeleton longer than the mail");
   for (bool mbox : {false, true}) {
     std::vector<ParsedPart> want = parse_parts(fd, mbox, nullptr);

@@ -3,8 +3,6 @@
 // and only the last of them is kept.
 #include "mail/skeleton.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,20 +34,12 @@ bool run_line(const unsigned char* p, size_t n) {
   return true;
 }
 
-// Reads up to `n` bytes at `offset`. Returns the number read (0 at the
-// end), or -1.
-long read_at(int fd, unsigned char* p, size_t n, int64_t offset) {
-  for (;;) {
-    ssize_t got = pread(fd, p, n, offset);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
 }  // namespace
 
-bool Skeleton::Build(int fd, size_t cap) {
+bool Skeleton::Build(File& mail, size_t cap) {
   text_.clear();
   gaps_.clear();
+  read_error_ = 0;
   std::vector<unsigned char> buf(kBlock);
   // What decode_lines writes while it checks lines; never read.
   std::vector<unsigned char> scratch(kBlock + kDecodeSlack);
@@ -93,8 +83,11 @@ bool Skeleton::Build(int fd, size_t cap) {
         pos = 0;
       }
       if (!eof && have < kBlock) {
-        long got = read_at(fd, buf.data() + have, kBlock - have, base + have);
-        if (got < 0) return false;
+        long got = mail.ReadAt(buf.data() + have, kBlock - have, base + have);
+        if (got < 0) {
+          read_error_ = errno ? errno : EIO;
+          return false;
+        }
         if (got == 0) eof = true;
         have += static_cast<size_t>(got);
         continue;

@@ -19,19 +19,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk.h"
+
 class Skeleton {
  public:
   // The longest line, without its line end, that a run may hold.
   static const size_t kMaxRunLine = 998;
 
-  // Reads the mail `fd` (a seekable file, from offset 0; its offset is not
-  // used) and builds its skeleton. Returns false when the skeleton would be
+  // Reads the mail `mail` (by offset, from 0) and builds its skeleton. Returns false when the skeleton would be
   // longer than `cap` bytes (a mail of text more than of Base64) or the mail
   // cannot be read: then the mail itself is to be parsed.
-  bool Build(int fd, size_t cap);
+  bool Build(File& mail, size_t cap);
 
   // The skeleton, after a Build that returned true.
   const std::string& text() const { return text_; }
+
+  // The errno value of the read that made the last Build fail; 0 when it
+  // did not fail for a read.
+  int read_error() const { return read_error_; }
 
   // The offset in the mail of offset `at` in the skeleton; -1 (no bound)
   // stays -1. An offset just after a run's first line stays before what was
@@ -48,6 +53,7 @@ class Skeleton {
 
   std::string text_;
   std::vector<Gap> gaps_;
+  int read_error_ = 0;
 };
 
 #endif  // TARVIK_MAIL_SKELETON_H_

@@ -129,7 +129,7 @@ class Corpus(unittest.TestCase):
         r = subprocess.run([CLI, "extract", os.path.join(self.dir, "nosuch.eml")],
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
-        self.assertIn("nosuch.eml: Cannot read the file (No such file or directory).",
+        self.assertIn("nosuch.eml: Cannot read the file. (No such file or directory)",
                       r.stderr)
         r = subprocess.run([CLI, "extract", "-C", os.path.join(self.dir, "nodir"),
                             os.path.join(self.corpus, self.manifest[0]["input"])],

@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/base64_model.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/mime_parts.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,7 +129,14 @@ std::vector<Case> Cases() {
   };
 }
 
-class SkeletonTest : public TempDirTest {};
+class SkeletonTest : public TempDirTest {
+ protected:
+  // The file "mail", read through the disk as extract reads it.
+  std::unique_ptr<File> Mail() {
+    return std::unique_ptr<File>(disk_.Open("mail", Disk::READ));
+  }
+  PosixDisk disk_;
+};
 
 TEST_F(SkeletonTest, TheParserFindsTheSamePartsAndBodies) {
   for (const Case& c : Cases()) {
@@ -136,7 +145,7 @@ TEST_F(SkeletonTest, TheParserFindsTheSamePartsAndBodies) {
     int fd = open("mail", O_RDONLY);
     ASSERT_GE(fd, 0);
     Skeleton skeleton;
-    ASSERT_TRUE(skeleton.Build(fd, c.mail.size() + 1));
+    ASSERT_TRUE(skeleton.Build(*Mail(), c.mail.size() + 1));
     EXPECT_EQ(c.shorter, skeleton.text().size() < c.mail.size())
         << skeleton.text().size() << " of " << c.mail.size();
     std::vector<ParsedPart> want = parse_parts(fd, c.mbox, nullptr);
@@ -153,10 +162,8 @@ TEST_F(SkeletonTest, TheParserFindsTheSamePartsAndBodies) {
 TEST_F(SkeletonTest, KeepsEachRunsFirstAndLastLine) {
   std::string mail = "Subject: x\n\nQUJD\nREVG\nR0hJ\nSktM\n--end\n";
   WriteFile("mail", mail);
-  int fd = open("mail", O_RDONLY);
   Skeleton skeleton;
-  ASSERT_TRUE(skeleton.Build(fd, 1000));
-  close(fd);
+  ASSERT_TRUE(skeleton.Build(*Mail(), 1000));
   EXPECT_EQ("Subject: x\n\nQUJD\nSktM\n--end\n", skeleton.text());
   // "QUJD\n" ends at 17 in both; "SktM" starts at 17 in the skeleton and at
   // 27 in the mail.
@@ -168,12 +175,16 @@ TEST_F(SkeletonTest, KeepsEachRunsFirstAndLastLine) {
 
 TEST_F(SkeletonTest, DeclinesASkeletonLongerThanItsCap) {
   WriteFile("mail", "Subject: x\n\nsome text of words\n");
-  int fd = open("mail", O_RDONLY);
   Skeleton skeleton;
-  EXPECT_FALSE(skeleton.Build(fd, 10));
-  EXPECT_TRUE(skeleton.Build(fd, 100));
-  close(fd);
-  EXPECT_FALSE(skeleton.Build(-1, 100));  // a mail that cannot be read
+  EXPECT_FALSE(skeleton.Build(*Mail(), 10));
+  EXPECT_TRUE(skeleton.Build(*Mail(), 100));
+  // A mail that cannot be read.
+  FaultyDisk faulty;
+  faulty.bad_read_suffix = "mail";
+  faulty.read_budget = 0;
+  std::unique_ptr<File> unreadable(faulty.Open("mail", Disk::READ));
+  ASSERT_TRUE(unreadable);
+  EXPECT_FALSE(skeleton.Build(*unreadable, 100));
 }
 
 }  // namespace

@@ -38,14 +38,16 @@ class FaultyFile : public File {
   }
 
   long ReadAt(void* p, size_t n, long long offset) override {
-    if (read_limit_ >= 0) {
+    if (read_limit_ >= 0 && (!disk_->fail_rereads_only || read_to_end_)) {
       if (offset >= read_limit_) {
         errno = EIO;
         return -1;
       }
       n = std::min<size_t>(n, static_cast<size_t>(read_limit_ - offset));
     }
-    return real_->ReadAt(p, n, offset);
+    long got = real_->ReadAt(p, n, offset);
+    if (got == 0 && n > 0) read_to_end_ = true;
+    return got;
   }
 
   int Sync() override {
@@ -84,6 +86,7 @@ class FaultyFile : public File {
   long* write_budget_;
   long read_budget_;
   const long read_limit_;  // ReadAt fails at this offset (-1: never)
+  bool read_to_end_ = false;  // a ReadAt has met the end
   bool fail_close_;
   FaultyDisk* disk_;
   std::shared_ptr<int> open_files_;

@@ -22,6 +22,10 @@ class FaultyDisk : public Disk {
   long write_budget = -1;
   long read_budget = -1;
   std::string bad_read_suffix;
+  // ReadAt fails past read_budget only once a ReadAt has met the file's end:
+  // a mail that is first read whole, then read again part by part, fails
+  // in the middle of a part.
+  bool fail_rereads_only = false;
   bool fail_rename = false;
   bool fail_close = false;       // of files opened for writing
   bool fail_read_close = false;  // of files opened for reading

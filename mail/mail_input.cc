@@ -1,0 +1,76 @@
+// Opening the mail, and copying an input that can be read only once.
+#include "mail/mail_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const size_t kChunk = 64 * 1024;
+
+// Writes all `n` bytes at `p` to `to`. False after a failure.
+bool write_all(File* to, const char* p, size_t n) {
+  while (n > 0) {
+    long put = to->Write(p, n);
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MailInput::Open(const char* path, Disk& disk) {
+  if (std::strcmp(path, "-") == 0) {
+    what_ = "standard input";
+    std::unique_ptr<File> in(disk.StandardInput());
+    if (!in) {
+      os_error_ = errno;
+      return false;
+    }
+    bool spooled = Spool(in.get(), disk);
+    in->Close();
+    return spooled;
+  }
+  std::unique_ptr<File> in(disk.Open(path, Disk::READ));
+  FileInfo info;
+  if (!in || in->Info(&info) != 0) {
+    os_error_ = errno;
+    return false;
+  }
+  if (info.type == FileInfo::kRegular) {
+    size_ = info.size;
+    file_.reset(in.release());
+    return true;
+  }
+  bool spooled = Spool(in.get(), disk);
+  in->Close();
+  return spooled;
+}
+
+bool MailInput::Spool(File* from, Disk& disk) {
+  std::unique_ptr<File> copy(disk.CreateScratch());
+  if (!copy) {
+    os_error_ = errno;
+    return false;
+  }
+  std::vector<char> buf(kChunk);
+  long long size = 0;
+  for (;;) {
+    long n = from->Read(buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0 || !write_all(copy.get(), buf.data(), static_cast<size_t>(n))) {
+      os_error_ = errno;
+      return false;
+    }
+    size += n;
+  }
+  size_ = size;
+  file_.reset(copy.release());
+  return true;
+}

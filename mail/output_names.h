@@ -1,0 +1,46 @@
+// OutputNames: the names that one extraction's files take in the output
+// directory: a part's own name, or "part-N.ext" for a part without one
+// (N counting the files of the run), and, when that name is taken (by a
+// file of this run, or without --overwrite by any file there), the first
+// free "name (k).ext".
+#ifndef TARVIK_MAIL_OUTPUT_NAMES_H_
+#define TARVIK_MAIL_OUTPUT_NAMES_H_
+
+#include <set>
+#include <string>
+
+#include "engine/disk.h"
+
+class OutputNames {
+ public:
+  // Names in `dir` ("." for the current directory), looked up through
+  // `disk` (not owned; it outlives this).
+  OutputNames(const std::string& dir, bool overwrite, Disk& disk)
+      : dir_(dir), overwrite_(overwrite), disk_(disk) {}
+
+  // The name of the next file of the run: `name` (a part's own, made safe),
+  // or when it is empty the fallback for a part of `type`; counts the file.
+  std::string Next(const std::string& name, const std::string& type);
+
+  // `name`, or the first "name (k).ext" that no file of this run has taken
+  // and, without --overwrite, that names nothing in the directory; "" when
+  // none of 10000 is free.
+  std::string Free(const std::string& name) const;
+
+  // Marks `name` as taken by a file of this run.
+  void Take(const std::string& name) { taken_.insert(name); }
+
+  // The path of `name` in the directory.
+  std::string PathOf(const std::string& name) const {
+    return dir_ == "." ? name : dir_ + "/" + name;
+  }
+
+ private:
+  std::string dir_;
+  bool overwrite_;
+  Disk& disk_;
+  int files_ = 0;  // named so far, for the names of parts without one
+  std::set<std::string> taken_;
+};
+
+#endif  // TARVIK_MAIL_OUTPUT_NAMES_H_

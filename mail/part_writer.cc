@@ -1,0 +1,195 @@
+// Writing a part's file: the transfer encoding undone piece by piece, the
+// bytes into an Output, and the Output landed under a free name.
+#include "mail/part_writer.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "engine/base64_stream.h"
+#include "mail/file_stream.h"
+#include "mail/gmime_ptr.h"
+#include "mail/line_reader.h"
+#include "mail/names.h"
+#include "mail/uuencode.h"
+
+namespace {
+
+const size_t kChunk = 64 * 1024;
+const char kCannotRead[] = "Cannot read the file.";
+
+}  // namespace
+
+void PartWriter::Write(const WalkedPart& part, bool mbox) {
+  GMimeStream* raw = part.body;
+  // The mail may end inside this part: then it is not the last file that
+  // is cut, unless a uuencoded block in it is.
+  last_.clear();
+  if (part.encoding == GMIME_CONTENT_ENCODING_UUENCODE || part.text_body) {
+    // A uuencoded part, or uuencoded blocks inside a text body.
+    Uuencoded(raw, part.text_body ? "" : part.name);
+    return;
+  }
+  std::string name = names_.Next(part.name, part.type);
+  std::unique_ptr<Output> out = Start(name);
+  if (!out) return;
+  Stream* s = out->stream();
+  const GMimeContentEncoding encoding = part.encoding;
+  std::vector<char> in(kChunk);
+  std::vector<unsigned char> decoded(Base64Stream::MaxOutput(kChunk));
+  Base64Stream base64;
+  GPtr<GMimeFilter> filter;
+  if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
+    filter.reset(g_mime_filter_basic_new(encoding, FALSE));
+  // One piece of the body, as it stands in the mail, decoded and written.
+  auto take = [&](char* p, size_t n) {
+    if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
+      s->Write(decoded.data(),
+               base64.Decode(reinterpret_cast<unsigned char*>(p), n,
+                             decoded.data()));
+    } else if (filter) {
+      char* o;
+      size_t olen, opre;
+      g_mime_filter_filter(filter.get(), p, n, 0, &o, &olen, &opre);
+      s->Write(o, olen);
+    } else {
+      s->Write(p, n);
+    }
+  };
+  if (mbox && encoding != GMIME_CONTENT_ENCODING_BASE64) {
+    // In an mbox a line that begins with "From " was written as ">From ",
+    // and one with ">From " as ">>From ": each loses one ">".
+    LineReader lines(raw);
+    std::string line;
+    bool starts;
+    for (long count = 1; lines.Next(&line, &starts); ++count) {
+      if (count % 4096 == 0) reports_.Progress(g_mime_stream_tell(raw));
+      size_t gt = line.find_first_not_of('>');
+      bool quoted = starts && gt > 0 && gt != std::string::npos &&
+                    line.compare(gt, 5, "From ") == 0;
+      take(&line[quoted ? 1 : 0], line.size() - (quoted ? 1 : 0));
+    }
+    if (lines.error()) {
+      reports_.Fail(kCannotRead, lines.error());
+      return;  // the part's temporary goes with `out`
+    }
+  } else {
+    for (;;) {
+      ssize_t n = g_mime_stream_read(raw, in.data(), in.size());
+      // A part's stream ends with -1 as well as 0.
+      if (n < 0 && !g_mime_stream_eos(raw)) {
+        reports_.Fail(kCannotRead, TakeFileStreamError(raw));
+        return;
+      }
+      if (n <= 0) break;
+      take(in.data(), static_cast<size_t>(n));
+      reports_.Progress(g_mime_stream_tell(raw));
+    }
+  }
+  if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
+    unsigned char last[2];
+    s->Write(last, base64.Finish(last));
+  } else if (filter) {
+    char* o;
+    size_t olen, opre;
+    g_mime_filter_complete(filter.get(), nullptr, 0, 0, &o, &olen, &opre);
+    s->Write(o, olen);
+  }
+  std::string landed = Land(std::move(out), name);
+  if (!landed.empty() && encoding == GMIME_CONTENT_ENCODING_BASE64 &&
+      !base64.whole())
+    reports_.Warn(landed +
+                  " may be short: its Base64 data are damaged or end early.");
+}
+
+void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name) {
+  LineReader lines(raw);
+  std::string line, name, bytes;
+  while (lines.Next(&line)) {
+    if (!uu_begin(line, &name)) continue;
+    name = safe_name(name);
+    if (!header_name.empty()) name = header_name;
+    name = names_.Next(name, "application/octet-stream");
+    std::unique_ptr<Output> out = Start(name);
+    if (!out) return;
+    bool ended = false;
+    while (lines.Next(&line)) {
+      if (line.compare(0, 3, "end") == 0) {
+        ended = true;
+        break;
+      }
+      bytes.clear();
+      if (uudecode_line(line, &bytes))
+        out->stream()->Write(bytes.data(), bytes.size());
+    }
+    if (lines.error()) break;  // the block's temporary goes with `out`
+    std::string landed = Land(std::move(out), name);
+    if (!landed.empty() && !ended)
+      reports_.Warn(landed + " may be short: its uuencoded data end early.");
+  }
+  if (lines.error()) reports_.Fail(kCannotRead, lines.error());
+}
+
+void PartWriter::WriteBareBase64(File& file, const std::string& name) {
+  std::unique_ptr<Output> out = Start(names_.Next(name, ""));
+  if (!out) return;
+  std::vector<unsigned char> in(kChunk),
+      decoded(Base64Stream::MaxOutput(kChunk));
+  Base64Stream base64;
+  for (long long at = 0;;) {
+    long n = file.ReadAt(in.data(), in.size(), at);
+    if (n < 0) {
+      reports_.Fail(kCannotRead, errno);
+      return;
+    }
+    if (n == 0) break;
+    at += n;
+    out->stream()->Write(decoded.data(),
+                         base64.Decode(in.data(), n, decoded.data()));
+    reports_.Progress(at);
+  }
+  unsigned char last[2];
+  out->stream()->Write(last, base64.Finish(last));
+  std::string landed = Land(std::move(out), name);
+  if (!landed.empty() && !base64.whole())
+    reports_.Warn(landed +
+                  " may be short: its Base64 data are damaged or end early.");
+}
+
+std::unique_ptr<Output> PartWriter::Start(const std::string& name) {
+  auto out = std::make_unique<Output>(streams_, disk_);
+  // Without --overwrite the file lands under a free name, as a new file.
+  std::string target = names_.PathOf(name);
+  bool opened = options_.overwrite ? out->OpenFor(target, Stream::WRITE_BINARY)
+                                   : out->OpenNew(target, Stream::WRITE_BINARY);
+  if (!opened) {
+    reports_.Fail("Cannot write " + target + ".", out->os_error());
+    return nullptr;
+  }
+  return out;
+}
+
+std::string PartWriter::Land(std::unique_ptr<Output> out,
+                             const std::string& name) {
+  if (out->Finish() != 0) {
+    reports_.Fail("Cannot write " + names_.PathOf(name) + ".",
+                  out->os_error());
+    return "";
+  }
+  for (;;) {
+    std::string free = names_.Free(name);
+    if (free.empty()) break;
+    names_.Take(free);
+    std::string landed = names_.PathOf(free);
+    // Without --overwrite the name must still be free when the file lands;
+    // with it, a file from before is replaced, but never one of this run.
+    if ((options_.overwrite ? out->Land(landed.c_str())
+                            : out->LandNew(landed.c_str())) == 0) {
+      last_ = landed;
+      listener_.Wrote(landed);
+      return landed;
+    }
+    if (options_.overwrite) break;
+  }
+  reports_.Fail("Cannot write " + names_.PathOf(name) + ".", out->os_error());
+  return "";
+}

@@ -1,0 +1,157 @@
+// Parsing the mail with GMime and visiting its parts: multiparts in order,
+// a forwarded message's parts below its own place, the name of each part
+// from Content-Disposition's filename, then Content-Type's name.
+#include "mail/walk.h"
+
+#include "mail/encoded_words.h"
+#include "mail/file_stream.h"
+#include "mail/gmime_ptr.h"
+#include "mail/names.h"
+#include "mail/skeleton.h"
+
+namespace {
+
+// The longest skeleton parsed; a mail whose skeleton would be longer is
+// parsed whole.
+const size_t kSkeletonCap = 1 << 20;
+
+class Walk {
+ public:
+  Walk(const MailInput& input, WalkVisitor& visitor)
+      : input_(input), visitor_(visitor) {}
+  int Run(bool mbox);
+
+ private:
+  // The body of `part` as it stands in the mail (nullptr: none).
+  GPtr<GMimeStream> Body(GMimePart* part);
+  void Visit(GMimeObject* object, const std::string& path);
+  void Leaf(GMimePart* part, const std::string& path);
+
+  const MailInput& input_;
+  WalkVisitor& visitor_;
+  GMimeStream* mail_ = nullptr;  // the input, while it is parsed
+  Skeleton skeleton_;
+  bool skeletal_ = false;  // the parser reads skeleton_, not mail_
+  int message_ = 0;
+  bool truncated_ = false;  // the parser met the end inside a message
+  bool too_deep_ = false;   // it skipped parts nested too deep
+};
+
+int Walk::Run(bool mbox) {
+  InitGMime();
+  GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
+  mail_ = stream.get();
+  GPtr<GMimeStream> parsed;
+  skeletal_ = skeleton_.Build(*input_.file(), kSkeletonCap);
+  if (skeleton_.read_error()) return skeleton_.read_error();
+  if (skeletal_) {
+    const std::string& text = skeleton_.text();
+    parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+  }
+  GPtr<GMimeParser> parser(
+      g_mime_parser_new_with_stream(skeletal_ ? parsed.get() : mail_));
+  g_mime_parser_set_persist_stream(parser.get(), TRUE);
+  if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
+  GMimeParserOptions* options = g_mime_parser_options_new();
+  g_mime_parser_options_set_warning_callback(
+      options,
+      [](gint64, GMimeParserWarning code, const gchar*, gpointer self) {
+        Walk* w = static_cast<Walk*>(self);
+        if (code == GMIME_WARN_TRUNCATED_MESSAGE) w->truncated_ = true;
+        if (code == GMIME_CRIT_NESTING_OVERFLOW) w->too_deep_ = true;
+      },
+      this);
+  int error = 0;
+  do {
+    truncated_ = false;
+    TakeFileStreamError(mail_);  // a part's read that failed is reported
+    GPtr<GMimeMessage> message(
+        g_mime_parser_construct_message(parser.get(), options));
+    // A read that failed looks to the parser like the end of the mail.
+    if ((error = TakeFileStreamError(mail_)) != 0) break;
+    if (!message) break;
+    ++message_;
+    if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
+      Visit(body, "");
+    visitor_.MessageEnd(truncated_, too_deep_);
+    too_deep_ = false;
+  } while (mbox && !g_mime_parser_eos(parser.get()));
+  g_mime_parser_options_free(options);
+  return error;
+}
+
+GPtr<GMimeStream> Walk::Body(GMimePart* part) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  GMimeStream* parsed =
+      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  if (!parsed) return nullptr;
+  // With a persistent stream, a part's content is a piece of what the
+  // parser read, bounded where its body starts and ends (-1: at the end).
+  auto in_mail = [this](gint64 at) {
+    return skeletal_ ? skeleton_.ToMail(at) : at;
+  };
+  return GPtr<GMimeStream>(g_mime_stream_substream(
+      mail_, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
+}
+
+void Walk::Visit(GMimeObject* object, const std::string& path) {
+  if (GMIME_IS_MULTIPART(object)) {
+    GMimeMultipart* m = GMIME_MULTIPART(object);
+    for (int i = 0; i < g_mime_multipart_get_count(m); ++i)
+      Visit(g_mime_multipart_get_part(m, i),
+            (path.empty() ? "" : path + ".") + std::to_string(i + 1));
+  } else if (GMIME_IS_MESSAGE_PART(object)) {
+    // A forwarded message: its attachments, not the message itself; its
+    // parts are numbered below its own place.
+    GMimeMessage* inner =
+        g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+    GMimeObject* body = inner ? g_mime_message_get_mime_part(inner) : nullptr;
+    if (body && GMIME_IS_MULTIPART(body))
+      Visit(body, path);
+    else if (body)
+      Visit(body, path.empty() ? "1" : path + ".1");
+  } else if (GMIME_IS_PART(object)) {
+    Leaf(GMIME_PART(object), path.empty() ? "1" : path);
+  }
+}
+
+void Walk::Leaf(GMimePart* part, const std::string& path) {
+  WalkedPart p;
+  p.message = message_;
+  p.path = path;
+  GMimeContentType* ct = g_mime_object_get_content_type(GMIME_OBJECT(part));
+  char* type_text = g_mime_content_type_get_mime_type(ct);
+  p.type = lower(type_text ? type_text : "application/octet-stream");
+  g_free(type_text);
+  // Content-Disposition's filename first, then Content-Type's name.
+  GMimeObject* object = GMIME_OBJECT(part);
+  std::string raw_name =
+      encoded_words_param(object, "Content-Disposition", "filename");
+  GMimeContentDisposition* disposition =
+      g_mime_object_get_content_disposition(object);
+  const char* from_disposition =
+      disposition
+          ? g_mime_content_disposition_get_parameter(disposition, "filename")
+          : nullptr;
+  if (raw_name.empty() && from_disposition) raw_name = from_disposition;
+  if (raw_name.empty())
+    raw_name = encoded_words_param(object, "Content-Type", "name");
+  if (raw_name.empty()) {
+    const char* n = g_mime_part_get_filename(part);
+    raw_name = n ? n : "";
+  }
+  p.name = safe_name(raw_name);
+  p.encoding = g_mime_part_get_content_encoding(part);
+  GPtr<GMimeStream> body = Body(part);
+  if (!body) return;
+  p.body = body.get();
+  p.text_body = p.name.empty() && !g_mime_part_is_attachment(part) &&
+                p.type.compare(0, 5, "text/") == 0;
+  visitor_.Part(p);
+}
+
+}  // namespace
+
+int WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor) {
+  return Walk(input, visitor).Run(mbox);
+}

@@ -1,0 +1,45 @@
+// The walk: a mail parsed by GMime (each message of an mbox in turn) and
+// its leaf parts handed out depth first, with what extract needs of each:
+// its place, type, transfer encoding, the name it gives, and its body as it
+// stands in the mail. The parser reads the mail's skeleton
+// (mail/skeleton.h) where that is short, else the mail itself; bodies are
+// read from the mail in both cases.
+#ifndef TARVIK_MAIL_WALK_H_
+#define TARVIK_MAIL_WALK_H_
+
+#include <gmime/gmime.h>
+
+#include <string>
+
+#include "mail/mail_input.h"
+
+// One leaf part of a mail.
+struct WalkedPart {
+  int message = 1;     // the message in the input, from 1
+  std::string path;    // the part's place in its message: "1", "2.1", ...
+  std::string type;    // its content type in small letters, "image/png"
+  GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_DEFAULT;
+  std::string name;    // the file name it gives, made safe; "" for none
+  // A text without a name that is no attachment: the message's own text,
+  // which is not written (uuencoded blocks in it are).
+  bool text_body = false;
+  GMimeStream* body = nullptr;  // the body in the mail; lives for the call
+};
+
+class WalkVisitor {
+ public:
+  virtual ~WalkVisitor() {}
+  // One part, in the order of the mail.
+  virtual void Part(const WalkedPart& part) = 0;
+  // The end of a message: `truncated` when the mail ends inside it (its
+  // last part is cut), `too_deep` when parts nested deeper than the parser
+  // follows were passed over.
+  virtual void MessageEnd(bool truncated, bool too_deep) = 0;
+};
+
+// Walks the mail of `input`, an mbox of messages when `mbox`. Returns 0, or
+// the errno value of a read of the mail that failed while it was parsed:
+// then no part of the message being parsed (nor after it) was visited.
+int WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor);
+
+#endif  // TARVIK_MAIL_WALK_H_

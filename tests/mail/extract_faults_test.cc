@@ -1,0 +1,94 @@
+// extract when reading the mail fails: in the middle of a part, while the
+// structure is parsed, or at the start. A read that failed is no end of the
+// part: its file is not written, and the failure gives the system's reason.
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mail/extract.h"
+#include "tests/support/base64_model.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/recording_reporter.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class Written : public ExtractListener {
+ public:
+  void Wrote(const std::string& path) override { paths.push_back(path); }
+  void Listed(const PartListing&) override {}
+  std::vector<std::string> paths;
+};
+
+const std::string kHead =
+    "From: a@example.org\nMIME-Version: 1.0\n"
+    "Content-Type: multipart/mixed; boundary=b\n\n";
+
+// A message whose one attachment, a.bin, is `body` in `encoding`.
+std::string Message(const std::string& encoding, const std::string& body) {
+  return kHead +
+         "--b\nContent-Type: application/octet-stream\n"
+         "Content-Disposition: attachment; filename=a.bin\n"
+         "Content-Transfer-Encoding: " +
+         encoding + "\n\n" + body + "--b--\n";
+}
+
+class ExtractFaultsTest : public TempDirTest {};
+
+TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
+  const std::string bytes(200000, 'x');
+  const std::string lines = [] {
+    std::string s;
+    for (int i = 0; i < 5000; ++i) s += "line of text " + std::to_string(i) + "\n";
+    return s;
+  }();
+  std::string uu;
+  for (int i = 0; i < 3000; ++i) uu += "M" + std::string(60, '!') + "\n";
+  const struct {
+    const char* what;
+    std::string mail;
+    long fail_at;  // the offset at which reads start to fail
+    bool rereads;  // only once the mail has been read whole
+  } cases[] = {
+      // Regression: a failed read ended the part, which landed short.
+      {"inside a Base64 part", Message("base64", ModelBody(bytes)),
+       static_cast<long>(kHead.size()) + 100000, true},
+      {"inside a text part of an mbox",
+       "From a@example.org Tue Dec 22 08:00:00 2026\n" +
+           Message("8bit", lines),
+       static_cast<long>(kHead.size()) + 30000, true},
+      {"inside a uuencoded block",
+       Message("x-uuencode", "begin 644 a.bin\n" + uu + "end\n"),
+       static_cast<long>(kHead.size()) + 50000, true},
+      // The structure cannot be read: nothing is visited.
+      {"while it is parsed", Message("base64", ModelBody(bytes)),
+       static_cast<long>(kHead.size()) + 100000, false},
+      {"at the start", Message("base64", ModelBody(bytes)), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.eml", c.mail);
+    ASSERT_LT(c.fail_at, static_cast<long>(c.mail.size()));
+    FaultyDisk disk;
+    disk.bad_read_suffix = "in.eml";
+    disk.read_budget = c.fail_at;
+    disk.fail_rereads_only = c.rereads;
+    RecordingReporter reporter;
+    Written written;
+    ExtractOptions options;
+    EXPECT_EQ(1, extract("in.eml", options, reporter, written, disk));
+    ASSERT_FALSE(reporter.reports().empty());
+    const auto& last = reporter.reports().back();
+    EXPECT_EQ(Reporter::kFailure, last.kind);
+    EXPECT_EQ("Cannot read the file.", last.text);
+    EXPECT_EQ("in.eml", last.caption);
+    EXPECT_EQ(EIO, last.error);
+    EXPECT_TRUE(written.paths.empty());
+    EXPECT_EQ((std::vector<std::string>{"in.eml"}), ListDir());
+    EXPECT_EQ(0, disk.open_files());
+  }
+}
+
+}  // namespace
