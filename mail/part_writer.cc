@@ -3,7 +3,7 @@
 #include "mail/part_writer.h"
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 #include "engine/base64_stream.h"
 #include "mail/file_stream.h"
@@ -34,8 +34,10 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
   if (!out) return;
   Stream* s = out->stream();
   const GMimeContentEncoding encoding = part.encoding;
-  std::vector<char> in(kChunk);
-  std::vector<unsigned char> decoded(Base64Stream::MaxOutput(kChunk));
+  // Left uninitialised: only what a read filled is used.
+  std::unique_ptr<char[]> in(new char[kChunk]);
+  std::unique_ptr<unsigned char[]> decoded(
+      new unsigned char[Base64Stream::MaxOutput(kChunk)]);
   Base64Stream base64;
   GPtr<GMimeFilter> filter;
   if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
@@ -43,9 +45,9 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
   // One piece of the body, as it stands in the mail, decoded and written.
   auto take = [&](char* p, size_t n) {
     if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
-      s->Write(decoded.data(),
+      s->Write(decoded.get(),
                base64.Decode(reinterpret_cast<unsigned char*>(p), n,
-                             decoded.data()));
+                             decoded.get()));
     } else if (filter) {
       char* o;
       size_t olen, opre;
@@ -74,14 +76,14 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
     }
   } else {
     for (;;) {
-      ssize_t n = g_mime_stream_read(raw, in.data(), in.size());
+      ssize_t n = g_mime_stream_read(raw, in.get(), kChunk);
       // A part's stream ends with -1 as well as 0.
       if (n < 0 && !g_mime_stream_eos(raw)) {
         reports_.Fail(kCannotRead, TakeFileStreamError(raw));
         return;
       }
       if (n <= 0) break;
-      take(in.data(), static_cast<size_t>(n));
+      take(in.get(), static_cast<size_t>(n));
       reports_.Progress(g_mime_stream_tell(raw));
     }
   }
@@ -132,19 +134,20 @@ void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name) {
 void PartWriter::WriteBareBase64(File& file, const std::string& name) {
   std::unique_ptr<Output> out = Start(names_.Next(name, ""));
   if (!out) return;
-  std::vector<unsigned char> in(kChunk),
-      decoded(Base64Stream::MaxOutput(kChunk));
+  std::unique_ptr<unsigned char[]> in(new unsigned char[kChunk]);
+  std::unique_ptr<unsigned char[]> decoded(
+      new unsigned char[Base64Stream::MaxOutput(kChunk)]);
   Base64Stream base64;
   for (long long at = 0;;) {
-    long n = file.ReadAt(in.data(), in.size(), at);
+    long n = file.ReadAt(in.get(), kChunk, at);
     if (n < 0) {
       reports_.Fail(kCannotRead, errno);
       return;
     }
     if (n == 0) break;
     at += n;
-    out->stream()->Write(decoded.data(),
-                         base64.Decode(in.data(), n, decoded.data()));
+    out->stream()->Write(decoded.get(),
+                         base64.Decode(in.get(), n, decoded.get()));
     reports_.Progress(at);
   }
   unsigned char last[2];

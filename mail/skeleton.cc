@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "engine/symbols_simd.h"
 
@@ -40,9 +41,11 @@ bool Skeleton::Build(File& mail, size_t cap) {
   text_.clear();
   gaps_.clear();
   read_error_ = 0;
-  std::vector<unsigned char> buf(kBlock);
+  // Left uninitialised: only what a read filled is looked at.
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock]);
   // What decode_lines writes while it checks lines; never read.
-  std::vector<unsigned char> scratch(kBlock + kDecodeSlack);
+  std::unique_ptr<unsigned char[]> scratch(
+      new unsigned char[kBlock + kDecodeSlack]);
   size_t have = 0, pos = 0;  // bytes in buf, and the first not yet taken
   int64_t base = 0;          // the mail's offset of buf[0]
   bool eof = false;
@@ -74,16 +77,16 @@ bool Skeleton::Build(File& mail, size_t cap) {
 
   for (;;) {
     unsigned char* lf = static_cast<unsigned char*>(
-        std::memchr(buf.data() + pos, '\n', have - pos));
+        std::memchr(buf.get() + pos, '\n', have - pos));
     if (!lf) {
       if (pos > 0) {  // the start of a line waits for its end
-        std::memmove(buf.data(), buf.data() + pos, have - pos);
+        std::memmove(buf.get(), buf.get() + pos, have - pos);
         base += pos;
         have -= pos;
         pos = 0;
       }
       if (!eof && have < kBlock) {
-        long got = mail.ReadAt(buf.data() + have, kBlock - have, base + have);
+        long got = mail.ReadAt(buf.get() + have, kBlock - have, base + have);
         if (got < 0) {
           read_error_ = errno ? errno : EIO;
           return false;
@@ -94,7 +97,7 @@ bool Skeleton::Build(File& mail, size_t cap) {
       }
       // A line longer than a block, or the last line without its end: kept
       // as it is, and never part of a run.
-      if (!end_run() || !keep(buf.data(), have)) return false;
+      if (!end_run() || !keep(buf.get(), have)) return false;
       if (eof) return true;
       base += have;
       have = 0;
@@ -103,7 +106,7 @@ bool Skeleton::Build(File& mail, size_t cap) {
       continue;
     }
 
-    const unsigned char* p = buf.data() + pos;
+    const unsigned char* p = buf.get() + pos;
     size_t line = static_cast<size_t>(lf - p) + 1;  // with its LF
     size_t n = line - 1;
     if (n > 0 && p[n - 1] == '\r') --n;
@@ -115,10 +118,10 @@ bool Skeleton::Build(File& mail, size_t cap) {
       // The lines of the same length after it, many at a time.
       if (n % 4 == 0) {
         size_t lines = decode_lines(p + line, n, line, (have - pos) / line,
-                                    scratch.data());
+                                    scratch.get());
         if (lines > 0) {
           pos += lines * line;
-          last.assign(reinterpret_cast<const char*>(buf.data() + pos - line),
+          last.assign(reinterpret_cast<const char*>(buf.get() + pos - line),
                       line);
           last_at = base + static_cast<int64_t>(pos - line);
         }
