@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/lines.h"
+#include "cli/progress_line.h"
+#include "cli/read_command_line.h"
 #include "engine/disk.h"
 
 namespace {
@@ -52,7 +54,7 @@ bool NamesApart(const CommandLine& line, const ConvertOptions& format) {
 
 ConvertOptions FormatOf(const CommandLine& line) {
   ConvertOptions format;
-  format.raw = line.raw;
+  if (line.raw) format.layout = ConvertOptions::kWrappedLines;
   format.width = line.width;
   format.crlf = line.crlf;
   return format;

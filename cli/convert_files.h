@@ -10,7 +10,7 @@
 // Converts line.files in order (REQUIRES: line.verb is kEncode or
 // kDecode): each report a line on standard error naming its FILE, each
 // completion a line on standard output. `format` gives the encoding's
-// format (its raw, width, crlf and header); the rest of the options come
+// format (its layout, width, crlf and header); the rest of the options come
 // from `line`. Returns the exit status: 1 after a failure (or when, without
 // --force, two FILEs would give one encoded name: then nothing is
 // written), else 3 after a warning, else 0.

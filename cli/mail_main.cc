@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "cli/command_line.h"
 #include "cli/convert_files.h"
 #include "cli/lines.h"
-#include "engine/process.h"
+#include "cli/progress_line.h"
+#include "cli/read_command_line.h"
 #include "mail/extract.h"
 #include "mail/mail_header.h"
 
@@ -32,14 +34,14 @@ class ExtractLines : public ExtractListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareProcess();
+  PrepareCliProcess();
   CommandLine line;
   int status = ReadCommandLine(argc, argv, &line);
   if (status >= 0) return status;
   if (line.verb == CommandLine::kEncode && line.mail) {
     MailHeader header;
     ConvertOptions format;
-    format.raw = true;
+    format.layout = ConvertOptions::kWrappedLines;
     format.width = kMailLineSymbols;
     format.crlf = true;
     format.header = &header;

@@ -6,29 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 
+#include "cli/cli_process.h"
 #include "cli/command_line.h"
 #include "cli/convert_files.h"
-#include "cli/lines.h"
-#include "engine/process.h"
+#include "cli/read_command_line.h"
 
 #ifndef TARVIK_LIBEXEC_FROM_BIN
 #define TARVIK_LIBEXEC_FROM_BIN "../libexec/tarvik"
 #endif
 
 namespace {
-
-// Memory so short that an exception cannot even be made ends the run here
-// (nothing else throws): its temporaries go, and it fails with the message.
-[[noreturn]] void OutOfMemory() {
-  RemoveLiveTemporaries();
-  static const char kLine[] = "tarvik-cli: Not enough memory.\n";
-  ssize_t ignored = write(2, kLine, sizeof kLine - 1);
-  (void)ignored;
-  _exit(1);
-}
 
 // The verbs of today's mail, extract and encode --mail, are a program of
 // their own (cli/mail_main.cc), so that the classic verbs do not load the
@@ -50,8 +39,7 @@ int RunMailProgram(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareProcess();
-  std::set_terminate(OutOfMemory);
+  PrepareCliProcess();
   CommandLine line;
   int status = ReadCommandLine(argc, argv, &line);
   if (status >= 0) return status;

@@ -1,5 +1,5 @@
 // Base64 of any layout: runs of whole lines through decode_lines, the rest
-// through the symbol table.
+// through the alphabet's table of symbol values.
 #include "engine/base64_stream.h"
 
 #include <algorithm>
@@ -10,21 +10,9 @@
 
 namespace {
 
-// Values of the symbols; kBlank for what is skipped without a word, kPad for
-// "=", kOther for any other byte.
-const signed char kBlank = -1, kPad = -2, kOther = -3;
-struct Values {
-  signed char v[256];
-  constexpr Values() : v() {
-    for (int i = 0; i < 256; ++i) v[i] = kOther;
-    for (int i = 0; i < 64; ++i)
-      v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
-    v[static_cast<unsigned char>('=')] = kPad;
-    for (char c : {' ', '\t', '\r', '\n', '\f', '\v'})
-      v[static_cast<unsigned char>(c)] = kBlank;
-  }
-};
-constexpr Values kValues;
+// The bytes that stand between symbols without damage: blanks and line ends,
+// skipped without a word; any other byte that is no symbol is passed over.
+bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The longest line that decode_lines is handed, in symbols.
 const size_t kMaxLine = 256;
@@ -58,7 +46,7 @@ size_t Base64Stream::Decode(const unsigned char* in, size_t n,
         static_cast<const unsigned char*>(std::memchr(p, '\n', end - p));
     stop = stop ? stop + 1 : end;
     for (; p < stop; ++p) {
-      signed char v = kValues.v[*p];
+      int v = symbol_value(*p);
       if (v >= 0) {
         group_ = group_ << 6 | static_cast<uint32_t>(v);
         if (++pending_ == 4) {
@@ -69,7 +57,7 @@ size_t Base64Stream::Decode(const unsigned char* in, size_t n,
           pending_ = 0;
           group_ = 0;
         }
-      } else if (v == kPad) {
+      } else if (v == kPadValue) {
         // Padding ends the group: 2 symbols make one byte, 3 make two.
         if (pending_ >= 2) {
           uint32_t g = group_ << (6 * (4 - pending_));
@@ -80,7 +68,7 @@ size_t Base64Stream::Decode(const unsigned char* in, size_t n,
         }
         pending_ = 0;
         group_ = 0;
-      } else if (v == kOther) {
+      } else if (!is_blank(*p)) {
         ++passed_over_;
       }
     }

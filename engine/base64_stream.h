@@ -31,14 +31,14 @@ class Base64Stream {
   // True when what came was whole Base64: no byte was passed over and no
   // group was left incomplete (1 symbol, or 2 or 3 without their padding).
   bool whole() const { return passed_over_ == 0 && pending_ == 0; }
-  // The bytes that were no symbols, blank or line end.
-  size_t passed_over() const { return passed_over_; }
 
  private:
   static const size_t kSlack = 8;
 
   uint32_t group_ = 0;  // the symbols of the group being read
   int pending_ = 0;     // how many of them (0 to 3)
+  // The bytes passed over: neither symbol, blank nor line end, or a lone
+  // symbol that padding ended.
   size_t passed_over_ = 0;
 };
 

@@ -15,10 +15,10 @@ std::string encoded_path(const char* source, const ConvertOptions& options) {
   if (!options.output.empty()) return options.output;
   const char* named = options.name.empty() ? source : options.name.c_str();
   std::string name =
-      !options.raw ? encoded_name(named)
-                   : whole_name(named) + (options.header
-                                              ? options.header->Extension()
-                                              : ".b64");
+      options.layout == ConvertOptions::kClassic
+          ? encoded_name(named)
+          : whole_name(named) +
+                (options.header ? options.header->Extension() : ".b64");
   return options.dir.empty() ? name : options.dir + "/" + name;
 }
 

@@ -151,10 +151,10 @@ struct Conversion {
 // has failed, which it leaves in c.fout's.
 void encode_pass(Conversion& c);
 
-// ENCODE with options.raw: options.header's text, when there is one, then
-// every byte of `c.fin` as Base64 lines of options.width symbols, to
-// `c.fout` (mode "wb"). Stops like encode_pass.
-void encode_raw_pass(Conversion& c);
+// ENCODE in the layout kWrappedLines: options.header's text, when there is
+// one, then every byte of `c.fin` as Base64 lines of options.width symbols,
+// to `c.fout` (mode "wb"). Stops like encode_pass.
+void encode_wrapped_pass(Conversion& c);
 
 // One DECODE pass over `c.fin`, from where the pass before stopped. Returns
 // 0 when the pass ended (the caller then checks c.fin for a read error), or

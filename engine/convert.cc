@@ -53,14 +53,28 @@ int finish(Conversion& c) {
   return 0;
 }
 
+// The encoded file's mode: the classic file is text ("w" makes its CR LF);
+// wrapped lines carry their own line ends.
+Stream::Mode output_mode(const Conversion& c) {
+  return c.options.layout == ConvertOptions::kClassic ? Stream::WRITE_TEXT
+                                                      : Stream::WRITE_BINARY;
+}
+
+// The ENCODE pass of the options' layout.
+void run_encode_pass(Conversion& c) {
+  if (c.options.layout == ConvertOptions::kClassic)
+    encode_pass(c);
+  else
+    encode_wrapped_pass(c);
+}
+
 // The encoding onto standard output, which is written as it goes.
 int encode_to_standard_output(Conversion& c) {
   File* file = c.disk.StandardOutput();
   if (!file) return fail(c, kMsgNoOutput, errno);
-  c.fout = c.streams.Adopt(
-      file, c.options.raw ? Stream::WRITE_BINARY : Stream::WRITE_TEXT);
+  c.fout = c.streams.Adopt(file, output_mode(c));
   if (!c.fout) return fail(c, kMsgNoOutput, 0);
-  c.options.raw ? encode_raw_pass(c) : encode_pass(c);
+  run_encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
   Stream* out = c.fout;
   c.fout = nullptr;
@@ -75,11 +89,10 @@ int encode(Conversion& c, const std::string& path) {
   Output out(c.streams, c.disk);
   // Writing the input onto itself would lose it if the run ended early.
   if (!c.disk.SameFile(fileOut, c.fileName) &&
-      out.OpenFor(fileOut,
-                  c.options.raw ? Stream::WRITE_BINARY : Stream::WRITE_TEXT))
+      out.OpenFor(fileOut, output_mode(c)))
     c.fout = out.stream();
   if (!c.fout) return fail(c, kMsgNoOutput, out.os_error());
-  c.options.raw ? encode_raw_pass(c) : encode_pass(c);
+  run_encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
   c.fout = nullptr;
   if (out.Finish() != 0 || out.Land(fileOut) != 0)

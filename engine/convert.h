@@ -11,10 +11,14 @@
 #include "engine/disk.h"
 #include "engine/reporter.h"
 
+// The two ways of a conversion, with the values the classic interface gives
+// them. Its code_main takes them the other way round: a nonzero `whatToDo`
+// is ENCODE, 0 is DECODE (TMyWindow::code_main maps them).
 enum Direction { ENCODE = 0, DECODE = 1 };
 
-// The text that a raw encoding starts with, such as a mail message's
-// header, which the caller makes from the file's name and first bytes.
+// The text that an encoding in wrapped lines starts with, such as a mail
+// message's header, which the caller makes from the file's name and first
+// bytes.
 class EncodingHeader {
  public:
   virtual ~EncodingHeader() {}
@@ -41,16 +45,23 @@ struct ConvertOptions {
   // ENCODE: the name that the header gives, and the encoded file's name
   // is made from, instead of the input path's ("": the input path's).
   std::string name;
-  // ENCODE: the Base64 alone, without the header: `width` symbols to a line
-  // (0: all on one line, which then has no line end), each line ended by
-  // LF, or by CR LF with `crlf`. False: the classic format. The encoded
-  // file's name is then the input's whole name (or `name`) followed by
-  // ".b64", or by header->Extension().
-  bool raw = false;
+  // ENCODE: how the encoded file is laid out.
+  enum Layout {
+    // The classic file: its header lines naming the file, then the Base64
+    // in lines of 60 symbols with CR LF; named by encoded_name().
+    kClassic,
+    // `header`'s text, when there is one (encode --mail), then the Base64
+    // in lines of `width` symbols (0: all on one line, which then has no
+    // line end), each ended by LF, or by CR LF with `crlf` (encode --raw
+    // without a header). The encoded file's name is the input's whole name
+    // (or `name`) followed by ".b64", or by header->Extension().
+    kWrappedLines,
+  };
+  Layout layout = kClassic;
   int width = 76;
   bool crlf = false;
-  // ENCODE with `raw`: what goes before the Base64 (nullptr: nothing). Not
-  // owned; it outlives the call.
+  // ENCODE with kWrappedLines: what goes before the Base64 (nullptr:
+  // nothing). Not owned; it outlives the call.
   const EncodingHeader* header = nullptr;
 };
 
@@ -92,8 +103,8 @@ int decode_command(const char* source, Completion* done, Reporter& reporter,
 
 // The path that encode_command writes for `source`: options.output when
 // given, else encoded_name(source, or options.name when given), or with
-// options.raw the last element of that name followed by ".b64" or the
-// header's extension; in options.dir when one is given.
+// the layout kWrappedLines the last element of that name followed by ".b64"
+// or the header's extension; in options.dir when one is given.
 std::string encoded_path(const char* source, const ConvertOptions& options);
 
 #endif  // TARVIK_ENGINE_CONVERT_H_

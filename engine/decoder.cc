@@ -1,29 +1,15 @@
 // The MIME section decoder: one pass over the header lines and the Base64
-// data of one section; cvt_ascii and fputch.
+// data of one section.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/alphabet.h"
 #include "engine/conversion.h"
 #include "engine/messages.h"
-#include "engine/symbols.h"
 #include "engine/symbols_simd.h"
 #include "engine/tokenizer.h"
 
 namespace {
-
-// Symbol values: 0 to 63 for the Base64 symbols, -2 for "=", -1 otherwise.
-struct SymbolTable {
-  signed char value[256];
-  constexpr SymbolTable() : value() {
-    for (int i = 0; i < 256; ++i) value[i] = -1;
-    for (int i = 0; i < 64; ++i)
-      value[static_cast<unsigned char>(kAlphabet[i])] =
-          static_cast<signed char>(i);
-    value[static_cast<unsigned char>('=')] = -2;
-  }
-};
-constexpr SymbolTable kSymbols;
 
 // The C locale's white space, as "%s" of sscanf skips and stops at it.
 bool is_space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
@@ -46,7 +32,7 @@ bool decode_line(Conversion& c, size_t length) {
       const unsigned char* from = p;
       while (end - p >= 4) {
         uint32_t next = kGroups.Group(p);
-        if (next & 0x80000000u) break;
+        if (next & kNotWholeGroup) break;
         g = next;
         out[n] = static_cast<unsigned char>(g >> 16);
         out[n + 1] = static_cast<unsigned char>(g >> 8);
@@ -58,11 +44,11 @@ bool decode_line(Conversion& c, size_t length) {
     }
     unsigned char ch = *p;
     if (p == end || ch == '\n' || ch == '\0') break;
-    int value = kSymbols.value[ch];
+    int value = symbol_value(ch);
     if (value < 0) {
       c.quit = 1;
       if (n > 0) c.fout->Write(out, n);
-      return value == -2;
+      return value == kPadValue;
     }
     c.accum = (c.accum << 6) | static_cast<uint32_t>(value);
     c.shift += 6;
@@ -121,7 +107,7 @@ void decode_whole_lines(Conversion& c) {
 bool is_data_line(const char* buf) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(buf);
   for (; *p != '\n' && *p != '\0'; ++p)
-    if (kSymbols.value[*p] == -1) return false;
+    if (!is_base64_data(*p)) return false;
   return p != reinterpret_cast<const unsigned char*>(buf);
 }
 
@@ -203,12 +189,6 @@ int open_output(Conversion& c) {
 }
 
 }  // namespace
-
-int cvt_ascii(unsigned char alpha) { return kSymbols.value[alpha]; }
-
-void fputch(char blivit, Stream* f) {
-  f->Putc(static_cast<unsigned char>(blivit));
-}
 
 int decode_pass(Conversion& c) {
   size_t length = std::strlen(c.buf);  // of the line in c.buf

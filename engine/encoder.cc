@@ -1,5 +1,6 @@
-// The Base64 encoder: the header lines and the body, 60 symbols to a line;
-// and the body alone in lines of any width.
+// The Base64 encoder: the classic header lines and the body, 60 symbols to
+// a line; and the body in lines of any width, after a header of the caller's
+// when there is one.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -11,10 +12,6 @@
 
 namespace {
 
-const int kLineSymbols = 60;
-const size_t kLineBytes = 45;
-const size_t kLineText = kLineSymbols + 2;  // with its CR LF, as "w" writes it
-
 // Writes the c.index symbols in c.buf followed by a line end.
 void end_line(Conversion& c) {
   c.buf[c.index] = '\n';
@@ -24,7 +21,7 @@ void end_line(Conversion& c) {
 
 void append(Conversion& c, char symbol) {
   c.buf[c.index++] = symbol;
-  if (c.index == kLineSymbols) end_line(c);
+  if (c.index == static_cast<int>(kLineSymbols)) end_line(c);
 }
 
 // The four symbols of the three bytes at `g`.
@@ -165,7 +162,7 @@ class Wrapper {
 
 }  // namespace
 
-void encode_raw_pass(Conversion& c) {
+void encode_wrapped_pass(Conversion& c) {
   // Lines of 45 bytes go through encode_lines, 60 symbols and a CR LF
   // each, a batch at a time; their symbols are then wrapped to the width.
   const size_t kBatch = 512;

@@ -1,7 +1,7 @@
 // Splitting typed paths into name and extension.
 #include "engine/file_name.h"
 
-#include <cstring>
+#include "engine/control_chars.h"
 
 PathName split_path_name(const std::string& path, bool drive_is_letter) {
   size_t start = 0;
@@ -29,12 +29,9 @@ PathName split_path_name(const std::string& path, bool drive_is_letter) {
 std::string header_name(const char* fileName) {
   while (*fileName == ' ') ++fileName;
   PathName parts = split_path_name(fileName, false);
-  std::string name = parts.name.substr(0, 8) + parts.ext.substr(0, 4);
-  // A control character would break the header line (a line end would add
-  // a line of its own).
-  for (char& ch : name)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '_';
-  return name;
+  // A control character would break the header line.
+  return replace_control_chars(parts.name.substr(0, 8) + parts.ext.substr(0, 4),
+                               '_');
 }
 
 std::string whole_name(const std::string& path) {

@@ -91,14 +91,6 @@ bool Stream::Ready() {
   }
 }
 
-int Stream::Getc() {
-  if (!Ready()) {
-    if (!error_) eof_ = true;
-    return -1;
-  }
-  return buffer_[pos_++];
-}
-
 char* Stream::Gets(char* buf, int n, size_t* length) {
   size_t room = n > 1 ? static_cast<size_t>(n - 1) : 0;
   size_t copied = 0;

@@ -33,7 +33,6 @@ class Stream {
   Stream(File* file, Mode mode);
   ~Stream();
 
-  Mode mode() const { return mode_; }
   // The file underneath, for what a stream does not do itself (Sync,
   // SetMode); nullptr once closed.
   File* file() const { return file_.get(); }
@@ -56,9 +55,6 @@ class Stream {
 
   // Reading (modes "r" and "rb").
 
-  // Returns the next byte (0 to 255), or -1 when there is none: then either
-  // the end-of-file or the error indicator is set.
-  int Getc();
   // Reads like fgets: copies bytes into `buf` until it has copied an LF (kept)
   // or `n` - 1 bytes, and ends them with a NUL. Returns `buf`; or, when there
   // was not one byte to read, nullptr with `buf` unchanged and the end-of-file
@@ -161,7 +157,6 @@ class StreamTable {
   int Close(Stream* s, int* os_error = nullptr);
   // Closes every stream that is open. Returns 0, or -1 when any close failed.
   int CloseAll();
-  size_t open_count() const { return open_.size(); }
 
  private:
   Disk* disk_;

@@ -7,10 +7,12 @@
 
 #include "engine/stream.h"
 
-// The value of a Base64 symbol (0 to 63); -2 for "=", -1 for any other byte.
+// The value of a Base64 symbol (0 to 63); -2 for "=", -1 for any other byte
+// (symbol_value of engine/alphabet.h, whose kPadValue and kNoValue they are).
 int cvt_ascii(unsigned char alpha);
 
-// Writes the byte `blivit` to `f`. REQUIRES: `f` is open for writing.
+// Writes the byte `blivit` to `f`. REQUIRES: `f` is open for writing. A
+// failure is left in f's error indicator.
 void fputch(char blivit, Stream* f);
 
 #endif  // TARVIK_ENGINE_SYMBOLS_H_

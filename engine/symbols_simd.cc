@@ -34,7 +34,7 @@ size_t decode_lines_groups(const unsigned char* in, size_t n, size_t stride,
       out[1] = static_cast<unsigned char>(g >> 8);
       out[2] = static_cast<unsigned char>(g);
     }
-    if (bad & 0x80000000u) break;
+    if (bad & kNotWholeGroup) break;
   }
   return l;
 }
@@ -54,7 +54,6 @@ constexpr PairTable kPairs;
 // Each line's groups two at a time (48 bits, two pairs of 12-bit values),
 // then the last group of the line alone.
 void encode_lines_pairs(const unsigned char* in, size_t lines, char* out) {
-  const size_t kLineBytes = 45;
   for (size_t l = 0; l < lines; ++l, in += kLineBytes) {
     size_t i = 0;
     for (; i + 6 <= kLineBytes; i += 6) {
@@ -213,6 +212,9 @@ __attribute__((target("avx2"))) inline __m256i symbols_avx2(__m256i s) {
                   _mm256_setr_epi8(TARVIK_OFFSETS, TARVIK_OFFSETS), range));
 }
 
+// The blocks below are laid out for lines of 45 bytes.
+static_assert(kLineBytes == 45, "the vector encoders' blocks fit 45 bytes");
+
 // A line's 45 bytes as four blocks of 12, read with 16-byte loads that stay
 // within the line: at 0, 12 and 24, and the last at 29, whose 12 bytes start
 // 4 bytes in and overlap the third block by one group. The symbols go to 0,
@@ -221,7 +223,7 @@ __attribute__((target("ssse3"))) void encode_lines_ssse3(
     const unsigned char* in, size_t lines, char* out) {
   const __m128i spread = _mm_setr_epi8(TARVIK_SPREAD);
   const __m128i spread_4 = _mm_setr_epi8(TARVIK_SPREAD_4);
-  for (size_t l = 0; l < lines; ++l, in += 45, out += 62) {
+  for (size_t l = 0; l < lines; ++l, in += kLineBytes, out += kLineText) {
     const int from[4] = {0, 12, 24, 29};
     const int to[4] = {0, 16, 32, 44};
     for (int b = 0; b < 4; ++b) {
@@ -231,8 +233,8 @@ __attribute__((target("ssse3"))) void encode_lines_ssse3(
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to[b]),
                        symbols_ssse3(s));
     }
-    out[60] = '\r';
-    out[61] = '\n';
+    out[kLineSymbols] = '\r';
+    out[kLineSymbols + 1] = '\n';
   }
 }
 
@@ -241,7 +243,7 @@ __attribute__((target("avx2"))) void encode_lines_avx2(const unsigned char* in,
                                                        char* out) {
   const __m256i spread = _mm256_setr_epi8(TARVIK_SPREAD, TARVIK_SPREAD);
   const __m256i spread_4 = _mm256_setr_epi8(TARVIK_SPREAD, TARVIK_SPREAD_4);
-  for (size_t l = 0; l < lines; ++l, in += 45, out += 62) {
+  for (size_t l = 0; l < lines; ++l, in += kLineBytes, out += kLineText) {
     __m256i a = _mm256_inserti128_si256(
         _mm256_castsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))),
@@ -257,8 +259,8 @@ __attribute__((target("avx2"))) void encode_lines_avx2(const unsigned char* in,
                      _mm256_castsi256_si128(b));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 44),
                      _mm256_extracti128_si256(b, 1));
-    out[60] = '\r';
-    out[61] = '\n';
+    out[kLineSymbols] = '\r';
+    out[kLineSymbols + 1] = '\n';
   }
 }
 

@@ -28,8 +28,15 @@ const size_t kDecodeSlack = 8;
 size_t decode_lines(const unsigned char* in, size_t n, size_t stride,
                     size_t lines, unsigned char* out, Vector v = Vector::kBest);
 
-// Encodes `lines` lines of 45 bytes from `in` into 60 symbols and a CR LF
-// each, 62 bytes a line at `out`. `v` must be one that the processor has.
+// The classic encoded line, which encode_lines writes: kLineBytes bytes of
+// the input become kLineSymbols symbols, kLineText bytes with the CR LF.
+const size_t kLineBytes = 45;
+const size_t kLineSymbols = kLineBytes / 3 * 4;
+const size_t kLineText = kLineSymbols + 2;
+
+// Encodes `lines` lines of kLineBytes bytes from `in` into kLineSymbols
+// symbols and a CR LF each, kLineText bytes a line at `out`. `v` must be one
+// that the processor has.
 void encode_lines(const unsigned char* in, size_t lines, char* out,
                   Vector v = Vector::kBest);
 

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Checks that the layers' arrows point down only: engine/ includes nothing
 # from shell/, platform/, cli/, mail/ or tests/; mail/ nothing from shell/,
-# platform/, cli/ or tests/; platform/ nothing from engine/,
-# shell/ or cli/; and the tarvik-cli binary holds none of the window system's
-# drawing or window calls, and no GMime (the window and tarvik-cli-mail use
-# the mail layer; the classic verbs stay light).
+# platform/, cli/ or tests/; platform/ nothing from engine/, shell/ or cli/;
+# cli/ nothing from shell/, platform/ or tests/ and shell/ nothing from cli/
+# or tests/ (the two faces stand side by side); and the tarvik-cli binary
+# holds none of the window system's drawing or window calls, and no GMime
+# (the window and tarvik-cli-mail use the mail layer; the classic verbs stay
+# light).
 # Usage: check_layers.sh SOURCE_DIR TARVIK_CLI
 set -u
 top=$1
@@ -23,6 +25,12 @@ if hits=$(up mail 'shell|platform|cli|tests'); then
 fi
 if hits=$(up platform 'engine|shell|cli|tests'); then
   echo "platform/ includes from above it:"; echo "$hits"; status=1
+fi
+if hits=$(up cli 'shell|platform|tests'); then
+  echo "cli/ includes from the window or the tests:"; echo "$hits"; status=1
+fi
+if hits=$(up shell 'cli|tests'); then
+  echo "shell/ includes from tarvik-cli or the tests:"; echo "$hits"; status=1
 fi
 syms=$(nm -C "$cli") || { echo "cannot read the symbols of $cli"; exit 1; }
 if hits=$(printf '%s\n' "$syms" | grep -wE 'BitBlt|LoadBitmap|CreateWindow|MessageBox|TMyWindow|TWindow'); then

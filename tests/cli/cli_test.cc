@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "cli/command_line.h"
-#include "cli/lines.h"
+#include "cli/progress_line.h"
+#include "engine/disk.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -72,6 +75,25 @@ CliRun Cli(const std::vector<std::string>& args,
 }
 
 class CliTest : public TempDirTest {};
+
+[[noreturn]] void ThrowOutOfMemory() { throw std::bad_alloc(); }
+// As a std::bad_alloc that nothing catches leaves main.
+void EscapeMain() noexcept { ThrowOutOfMemory(); }
+
+// Regression: tarvik-cli-mail had no last resort, so a std::bad_alloc that
+// escaped its main aborted it and left its temporaries behind.
+TEST_F(CliTest, MemoryThatRunsOutEndsTheRunWithItsMessage) {
+  EXPECT_EXIT(
+      {
+        PrepareCliProcess();
+        PosixDisk disk;
+        std::string temp;
+        delete disk.CreateTemp("out.b64", &temp);
+        EscapeMain();
+      },
+      ::testing::ExitedWithCode(1), "^tarvik-cli: Not enough memory\\.\n$");
+  EXPECT_EQ(std::vector<std::string>{}, ListDir());
+}
 
 TEST_F(CliTest, EncodeAndDecodeEachFileInTurn) {
   WriteFile("HELLO.TXT", "Hello, World!");

@@ -15,7 +15,6 @@ namespace {
 struct Result {
   std::string bytes;
   bool whole;
-  size_t passed_over;
 };
 
 // Decodes `text` handed over in pieces of `piece` bytes.
@@ -32,7 +31,6 @@ Result DecodeInPieces(const std::string& text, size_t piece) {
   unsigned char last[2];
   r.bytes.append(reinterpret_cast<char*>(last), b.Finish(last));
   r.whole = b.whole();
-  r.passed_over = b.passed_over();
   return r;
 }
 

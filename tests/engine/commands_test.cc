@@ -1,9 +1,10 @@
 // The commands' work shared by the window and tarvik-cli: the encoded file's
 // name, the completion messages; and the decoder's two classic small steps,
-// cvt_ascii and fputch.
+// cvt_ascii and fputch, with the alphabet's classes underneath them.
 #include <string>
 #include <vector>
 
+#include "engine/alphabet.h"
 #include "engine/symbols.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
@@ -63,7 +64,7 @@ TEST(EncodedPath, RawAndMailNamesAreWhole) {
   };
   for (const auto& c : cases) {
     ConvertOptions options;
-    options.raw = true;
+    options.layout = ConvertOptions::kWrappedLines;
     options.name = c.name;
     options.dir = c.dir;
     options.header = c.with_header ? &mail : nullptr;
@@ -113,6 +114,22 @@ TEST(ClassicSteps, CvtAsciiGivesEverySymbolsValue) {
     char c = static_cast<char>(b);
     int expected = c == '=' ? -2 : ModelSymbolValue(c);
     EXPECT_EQ(expected, cvt_ascii(static_cast<unsigned char>(b)))
+        << "byte " << b;
+  }
+}
+
+TEST(Alphabet, EveryByteInItsClass) {
+  for (int b = 0; b < 256; ++b) {
+    unsigned char c = static_cast<unsigned char>(b);
+    int model = ModelSymbolValue(static_cast<char>(b));
+    EXPECT_EQ(c == '=' ? kPadValue : model < 0 ? kNoValue : model,
+              symbol_value(c))
+        << "byte " << b;
+    EXPECT_EQ(model >= 0, is_base64_symbol(c)) << "byte " << b;
+    EXPECT_EQ(model >= 0 || c == '=', is_base64_data(c)) << "byte " << b;
+    // A group is whole only when each of its four bytes is a symbol.
+    const unsigned char group[4] = {'Q', 'U', c, 'D'};
+    EXPECT_EQ(model < 0, (kGroups.Group(group) & kNotWholeGroup) != 0)
         << "byte " << b;
   }
 }

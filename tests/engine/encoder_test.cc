@@ -1,8 +1,10 @@
-// The encoder: the encoded file's bytes on disk, the name in its header, and
-// the body against a plain reference encoding.
+// The encoder: the encoded file's bytes on disk, the name in its header (its
+// control characters replaced), and the body against a plain reference
+// encoding.
 #include <string>
 #include <vector>
 
+#include "engine/control_chars.h"
 #include "engine/file_name.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
@@ -114,6 +116,15 @@ TEST(HeaderName, NameAndExtensionAreCut) {
   // However long the path: tarvik-cli takes any that the system does.
   std::string deep = "  " + std::string(300, 'd') + "/abcdefghij.txt";
   EXPECT_EQ("abcdefgh.txt", header_name(deep.c_str()));
+}
+
+TEST(ControlChars, BelowSpaceAndDeleteAreReplaced) {
+  std::string all, expected;
+  for (int b = 0; b < 256; ++b) {
+    all += static_cast<char>(b);
+    expected += b < 0x20 || b == 0x7F ? '?' : static_cast<char>(b);
+  }
+  EXPECT_EQ(expected, replace_control_chars(all, '?'));
 }
 
 TEST_F(EncoderTest, HeaderCarriesTheTypedCase) {

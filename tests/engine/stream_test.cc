@@ -1,28 +1,71 @@
 // The streams: the four modes and their translations, the end-of-file and
-// error indicators, reading in lines, and the table of open streams.
+// error indicators, reading in lines, and the table of open streams; and
+// PosixDisk underneath: what its opening tells when a file cannot be read,
+// and which of its temporaries a signal would remove.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/process.h"
 #include "engine/stream.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+// Makes every stat of this process fail with EIO from now on (fstat, and
+// the fstatat and statx through which the C library may make it). False when
+// the kernel refuses the filter. Only for a child that is about to end.
+bool FailEveryStat() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fstat, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+  };
+  struct sock_fprog program = {
+      static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Leaves a directory's mode in every word of the stack below its caller's
+// frame, where the locals of the caller's next call will lie.
+__attribute__((noinline)) void PaintStackWithADirectory() {
+  volatile uint32_t words[4096];
+  for (volatile uint32_t& w : words) w = S_IFDIR | 0755;
+}
+
 class StreamTest : public TempDirTest {
  protected:
   PosixDisk disk_;
   StreamTable table_{&disk_};
 
-  // Everything a stream opened on `path` with `mode` reads with Getc.
+  // Everything a stream opened on `path` with `mode` reads, a block at a
+  // time.
   std::string ReadAll(const char* path, const char* mode) {
     Stream* s = table_.Open(path, mode);
     EXPECT_TRUE(s);
     std::string got;
-    for (int c; (c = s->Getc()) != -1;) got += static_cast<char>(c);
+    size_t n;
+    while (const unsigned char* p = s->Peek(&n)) {
+      got.append(reinterpret_cast<const char*>(p), n);
+      s->Skip(n);
+    }
     EXPECT_TRUE(s->Eof());
     EXPECT_FALSE(s->Error());
     table_.Close(s);
@@ -98,8 +141,11 @@ TEST_F(StreamTest, TextReadShowsItsUnreadBytesWithTheirCrs) {
   s->Skip(5);
   ASSERT_TRUE(s->Gets(buf, sizeof buf));
   EXPECT_STREQ("ef\n", buf);
-  // Getc drops the CRs of what is left, which Unread then shows without.
-  EXPECT_EQ('g', s->Getc());
+  // Peek drops the CRs of what is left, which Unread then shows without.
+  p = s->Peek(&n);
+  ASSERT_TRUE(p);
+  EXPECT_EQ("gh\n", std::string(reinterpret_cast<const char*>(p), n));
+  s->Skip(1);
   p = s->Unread(&n);
   EXPECT_EQ("h\n", std::string(reinterpret_cast<const char*>(p), n));
 }
@@ -153,10 +199,14 @@ TEST_F(StreamTest, EndOfFileSetOnlyByAReadThatFindsNothing) {
   WriteFile("in", "ab");
   Stream* s = table_.Open("in", "rb");
   ASSERT_TRUE(s);
-  EXPECT_EQ('a', s->Getc());
-  EXPECT_EQ('b', s->Getc());
+  size_t n;
+  const unsigned char* p = s->Peek(&n);
+  ASSERT_TRUE(p);
+  EXPECT_EQ("ab", std::string(reinterpret_cast<const char*>(p), n));
+  s->Skip(n);
   EXPECT_FALSE(s->Eof());
-  EXPECT_EQ(-1, s->Getc());
+  EXPECT_EQ(nullptr, s->Peek(&n));
+  EXPECT_EQ(0u, n);
   EXPECT_TRUE(s->Eof());
   EXPECT_FALSE(s->Error());
 }
@@ -194,9 +244,12 @@ TEST_F(StreamTest, ReadErrorIsKeptApartFromEndOfFile) {
   StreamTable table(&faulty);
   Stream* s = table.Open("in", "rb");
   ASSERT_TRUE(s);
-  int n = 0;
-  while (s->Getc() != -1) ++n;
-  EXPECT_EQ(300, n);
+  size_t read = 0, n;
+  while (s->Peek(&n)) {
+    read += n;
+    s->Skip(n);
+  }
+  EXPECT_EQ(300u, read);
   EXPECT_TRUE(s->Error());
   EXPECT_FALSE(s->Eof());
 }
@@ -235,24 +288,64 @@ TEST_F(StreamTest, LargeWritesArriveWhole) {
 
 TEST_F(StreamTest, CloseAllClosesExactlyTheStreamsOpened) {
   WriteFile("in", "x");
-  Stream* a = table_.Open("in", "r");
-  Stream* b = table_.Open("out", "w");
+  FaultyDisk counting;
+  StreamTable table(&counting);
+  Stream* a = table.Open("in", "r");
+  Stream* b = table.Open("out", "w");
   ASSERT_TRUE(a && b);
   b->Write("y\n", 2);
-  EXPECT_EQ(2u, table_.open_count());
-  EXPECT_EQ(0, table_.CloseAll());
-  EXPECT_EQ(0u, table_.open_count());
+  EXPECT_EQ(2, counting.open_files());
+  EXPECT_EQ(0, table.CloseAll());
+  EXPECT_EQ(0, counting.open_files());
   EXPECT_EQ("y\r\n", ReadFile("out"));
   // The process's own streams stay usable.
   EXPECT_NE(EOF, std::fputs("", stdout));
 }
 
+// Regression: a failed fstat's unfilled stat was read, giving EISDIR for EIO.
+TEST_F(StreamTest, OpenKeepsTheReasonOfAFailedStat) {
+  WriteFile("in", "x");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!FailEveryStat()) _exit(200);
+    PosixDisk disk;
+    PaintStackWithADirectory();
+    File* file = disk.Open("in", Disk::READ);
+    _exit(file ? 100 : errno);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "no seccomp filter here";
+  EXPECT_EQ(EIO, WEXITSTATUS(status))
+      << "100: opened; " << EISDIR << ": EISDIR";
+}
+
+TEST_F(StreamTest, LiveTemporariesAreThoseNeitherRenamedNorKept) {
+  PosixDisk disk;
+  std::string renamed, kept, live;
+  delete disk.CreateTemp("a", &renamed);
+  delete disk.CreateTemp("b", &kept);
+  delete disk.CreateTemp("c", &live);
+  ASSERT_EQ(0, disk.Rename(renamed.c_str(), "a"));
+  disk.KeepTemp(kept.c_str());
+  RemoveLiveTemporaries();
+  EXPECT_EQ((std::vector<std::string>{kept, "a"}), ListDir());
+  // Forgotten, so that its slot is free for the tests after this one.
+  EXPECT_EQ(-1, disk.Remove(live.c_str()));
+}
+
 TEST_F(StreamTest, OpenRefusesWhatCannotBeRead) {
   ASSERT_EQ(0, mkdir("sub", 0755));
-  EXPECT_EQ(nullptr, table_.Open("sub", "r"));
-  EXPECT_EQ(nullptr, table_.Open("nosuch", "rb"));
-  EXPECT_EQ(nullptr, table_.Open("x", "a"));
-  EXPECT_EQ(0u, table_.open_count());
+  FaultyDisk counting;
+  StreamTable table(&counting);
+  EXPECT_EQ(nullptr, table.Open("sub", "r"));
+  EXPECT_EQ(EISDIR, errno);
+  EXPECT_EQ(nullptr, table.Open("nosuch", "rb"));
+  EXPECT_EQ(ENOENT, errno);
+  EXPECT_EQ(nullptr, table.Open("x", "a"));
+  EXPECT_EQ(0, counting.open_files());
 }
 
 }  // namespace

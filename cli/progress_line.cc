@@ -1,0 +1,96 @@
+// The progress line: its text cut to the terminal's width, and its drawing.
+#include "cli/progress_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/control_chars.h"
+
+namespace {
+
+double Now() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int TerminalColumns() {
+  struct winsize size;
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+std::string ProgressLine(const std::string& file, long long done,
+                         long long total, double seconds, int columns) {
+  // Megabytes with a decimal below ten, where whole ones say too little.
+  auto mb = [](double bytes) {
+    char s[32];
+    double m = bytes / 1e6;
+    std::snprintf(s, sizeof s, m < 10 ? "%.1f" : "%.0f", m);
+    return std::string(s);
+  };
+  std::string figures = mb(done);
+  if (total > 0)
+    figures += " of " + mb(total) + " MB (" +
+               std::to_string(done * 100 / total) + "%)";
+  else
+    figures += " MB";
+  figures += ", " + mb(seconds > 0 ? done / seconds : 0) + " MB/s";
+  // A control character in the name would move the terminal's cursor.
+  std::string name = replace_control_chars(file, '?');
+  // Too long: the name loses its start, then the line its end.
+  size_t max = columns > 1 ? columns - 1 : 0;
+  const std::string head = "tarvik-cli: ", mid = ": ";
+  size_t fixed = head.size() + mid.size() + figures.size();
+  if (fixed + name.size() > max && max >= fixed + 3 + 8) {
+    size_t from = name.size() - (max - fixed - 3);
+    while (from < name.size() &&
+           (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80)
+      ++from;
+    name = "..." + name.substr(from);
+  }
+  std::string line = head + name + mid + figures;
+  if (line.size() > max) {
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+    line.resize(n);
+  }
+  return line;
+}
+
+bool ShowsProgress(const CommandLine& line) {
+  // Nor over the encoding itself on the same terminal.
+  bool output_on_terminal = line.output == "-" && isatty(STDOUT_FILENO);
+  return !line.quiet && isatty(STDERR_FILENO) && !output_on_terminal;
+}
+
+void ProgressOnTerminal::Start() {
+  Erase();
+  started_ = Now();
+  drawn_ = 0;
+}
+
+void ProgressOnTerminal::Update(const std::string& file, long long done,
+                                long long total) {
+  double now = Now();
+  if (now - started_ < 1 || now - drawn_ < 0.25) return;
+  drawn_ = now;
+  std::string line =
+      ProgressLine(file, done, total, now - started_, TerminalColumns());
+  // The line is drawn over the last one: to its start, then cleared to
+  // the end.
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
+  shown_ = true;
+}
+
+void ProgressOnTerminal::Erase() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  shown_ = false;
+}

@@ -1,0 +1,102 @@
+// The process around the engine: PrepareProcess, and the temporaries that
+// are still live, which a signal that ends the process removes first.
+#include "engine/process.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/live_temps.h"
+
+namespace {
+
+// The temporaries that this process made and has not yet renamed or
+// removed, as made, so that a signal handler can remove them. It is the
+// engine's one piece of process-wide state: a handler reaches nothing else.
+// Written only outside handlers, with the signals blocked; a slot's path is
+// complete before its `used` is set.
+struct LiveTemps {
+  static const int kSlots = 16;
+  char path[kSlots][PATH_MAX];
+  volatile sig_atomic_t used[kSlots];
+};
+LiveTemps live_temps;
+
+extern "C" void RemoveTempsAndDie(int sig) {
+  RemoveLiveTemporaries();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+TempSignalsBlocked::TempSignalsBlocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+TempSignalsBlocked::~TempSignalsBlocked() {
+  sigprocmask(SIG_SETMASK, &old_, nullptr);
+}
+
+int FreeLiveTempSlot(size_t length) {
+  if (length >= PATH_MAX) return -1;
+  for (int i = 0; i < LiveTemps::kSlots; ++i)
+    if (!live_temps.used[i]) return i;
+  return -1;
+}
+
+void RegisterLiveTemp(int slot, const std::string& path) {
+  std::memcpy(live_temps.path[slot], path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  live_temps.used[slot] = 1;
+}
+
+void ForgetLiveTemp(const char* path) {
+  const char* base = std::strrchr(path, '/');
+  base = base ? base + 1 : path;
+  if (std::strncmp(base, ".tarvik-", 8) != 0) return;
+  for (int i = 0; i < LiveTemps::kSlots; ++i) {
+    if (!live_temps.used[i]) continue;
+    const char* b = std::strrchr(live_temps.path[i], '/');
+    if (std::strcmp(b ? b + 1 : live_temps.path[i], base) == 0)
+      live_temps.used[i] = 0;
+  }
+}
+
+void RemoveLiveTemporaries() {
+  for (int i = 0; i < LiveTemps::kSlots; ++i)
+    if (live_temps.used[i]) unlink(live_temps.path[i]);
+}
+
+void PrepareProcess() {
+  // Descriptors 0 to 2 stay taken, so that no output file becomes one.
+  // Without a usable /dev/null, the root directory: nothing can be written
+  // to it.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      if (::open("/dev/null", O_RDWR) < 0 &&
+          ::open("/", O_RDONLY | O_DIRECTORY) < 0)
+        break;
+  // A closed pipe and the file size limit are write errors, not deaths.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = RemoveTempsAndDie;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    // A signal that the caller's parent ignores stays ignored.
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
