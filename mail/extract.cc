@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/alphabet.h"
 #include "mail/encoded_words.h"
 #include "mail/extract_reports.h"
 #include "mail/mail_input.h"
@@ -25,9 +26,7 @@ bool is_bare_base64(const std::string& first, const std::string& input) {
         (first.size() >= 40 || b64_name)))
     return false;
   for (char c : first)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-          (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '='))
-      return false;
+    if (!is_base64_data(static_cast<unsigned char>(c))) return false;
   return true;
 }
 

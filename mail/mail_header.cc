@@ -7,14 +7,10 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "engine/control_chars.h"
+#include "mail/gmime_ptr.h"
 
-template <typename T>
-struct Unref {
-  void operator()(T* p) const { g_object_unref(p); }
-};
-template <typename T>
-using Ref = std::unique_ptr<T, Unref<T>>;
+namespace {
 
 struct FreeText {
   void operator()(char* p) const { g_free(p); }
@@ -25,18 +21,12 @@ using GText = std::unique_ptr<char, FreeText>;
 // control characters that would end or split its header line.
 std::string parameter_name(const std::string& name) {
   GText valid(g_utf8_make_valid(name.data(), name.size()));
-  std::string out(valid.get());
-  for (char& ch : out)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '_';
-  return out;
+  return replace_control_chars(valid.get(), '_');
 }
 
 }  // namespace
 
-MailHeader::MailHeader() {
-  static const bool done = (g_mime_init(), true);
-  (void)done;
-}
+MailHeader::MailHeader() { InitGMime(); }
 
 std::string guess_mime_type(const std::string& name, const unsigned char* head,
                             size_t n) {
@@ -68,10 +58,10 @@ std::string MailHeader::Text(const std::string& name, const unsigned char* head,
   std::string value = parameter_name(name);
   // GMime would label a name of Latin letters ISO-8859-15; UTF-8 is what
   // every reader of RFC 2231 knows.
-  Ref<GMimeContentType> content_type(g_mime_content_type_new(
+  GPtr<GMimeContentType> content_type(g_mime_content_type_new(
       type.substr(0, slash).c_str(), type.substr(slash + 1).c_str()));
   g_mime_content_type_set_parameter(content_type.get(), "name", value.c_str());
-  Ref<GMimeContentDisposition> disposition(
+  GPtr<GMimeContentDisposition> disposition(
       g_mime_content_disposition_new());
   g_mime_content_disposition_set_disposition(disposition.get(),
                                              GMIME_DISPOSITION_ATTACHMENT);
@@ -82,7 +72,7 @@ std::string MailHeader::Text(const std::string& name, const unsigned char* head,
         g_mime_content_disposition_get_parameters(disposition.get())})
     g_mime_param_set_charset(g_mime_param_list_get_parameter_at(list, 0),
                              "UTF-8");
-  Ref<GMimePart> part(g_mime_part_new());
+  GPtr<GMimePart> part(g_mime_part_new());
   g_mime_object_set_content_type(GMIME_OBJECT(part.get()), content_type.get());
   g_mime_object_set_content_disposition(GMIME_OBJECT(part.get()),
                                         disposition.get());

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "engine/control_chars.h"
 namespace {
 
 // The extension of `name`: from its last "." on, when that is not the
@@ -33,7 +34,7 @@ std::string safe_name(const std::string& raw) {
   std::string last = sep == std::string::npos ? raw : raw.substr(sep + 1);
   std::string name;
   for (char c : last)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+    if (!is_control_char(c)) name += c;
   // Blanks around a name are no part of it.
   size_t first = name.find_first_not_of(' ');
   name = first == std::string::npos

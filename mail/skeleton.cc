@@ -8,30 +8,17 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/alphabet.h"
 #include "engine/symbols_simd.h"
 
 namespace {
 
 const size_t kBlock = 256 * 1024;
 
-// The bytes that a line of a Base64 run holds: the symbols and "=".
-struct RunBytes {
-  bool in[256];
-  constexpr RunBytes() : in() {
-    for (int c = 'A'; c <= 'Z'; ++c) in[c] = true;
-    for (int c = 'a'; c <= 'z'; ++c) in[c] = true;
-    for (int c = '0'; c <= '9'; ++c) in[c] = true;
-    in[static_cast<unsigned char>('+')] = true;
-    in[static_cast<unsigned char>('/')] = true;
-    in[static_cast<unsigned char>('=')] = true;
-  }
-};
-constexpr RunBytes kRunBytes;
-
 bool run_line(const unsigned char* p, size_t n) {
   if (n == 0 || n > Skeleton::kMaxRunLine) return false;
   for (size_t i = 0; i < n; ++i)
-    if (!kRunBytes.in[p[i]]) return false;
+    if (!is_base64_data(p[i])) return false;
   return true;
 }
 
