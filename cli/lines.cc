@@ -14,17 +14,18 @@ void Lines::Progress(long long done, long long total) {
   if (progress_) progress_line_.Update(file_, done, total);
 }
 
-void Lines::Report(Kind kind, const char* text, const char*, bool, int error) {
+void Lines::Report(const Message& m) {
   progress_line_.Erase();
   std::string line = "tarvik-cli: " + file_ + ": ";
-  if (kind == kWarning) line += "warning: ";
-  line += text;
-  if (error != 0) line += std::string(" (") + std::strerror(error) + ")";
+  if (m.kind == kWarning) line += "warning: ";
+  line += m.text;
+  if (m.os_error != 0)
+    line += std::string(" (") + std::strerror(m.os_error) + ")";
   line += "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  if (kind == kFailure) failed_ = true;
-  if (kind == kWarning) warned_ = true;
+  if (m.kind == kFailure) failed_ = true;
+  if (m.kind == kWarning) warned_ = true;
 }
 
 void Lines::Out(const std::string& line) {
@@ -37,6 +38,6 @@ void Lines::List(const std::string& line) {
   if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) {
     int error = errno;
     stdout_failed_ = true;
-    Report(kFailure, "Couldn't write standard output.", "", false, error);
+    Report({kFailure, "Couldn't write standard output.", "", false, error});
   }
 }

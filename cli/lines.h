@@ -25,10 +25,10 @@ class Lines : public Reporter {
   void FileDone() { progress_line_.Erase(); }
 
   // "tarvik-cli: FILE: TEXT" for a failure or a note, "tarvik-cli: FILE:
-  // warning: TEXT" for a warning, " (REASON)" after TEXT when `error` is
-  // set. The caption is not printed: the FILE names what it would.
-  void Report(Kind kind, const char* text, const char* caption, bool beep,
-              int error) override;
+  // warning: TEXT" for a warning, " (REASON)" after TEXT when the message
+  // carries an errno value. The caption is not printed: the FILE names what
+  // it would.
+  void Report(const Message& message) override;
 
   // Prints `line` on standard output, unless quiet. A failure to write it
   // is reported once, as a failure about the current FILE; nothing more is

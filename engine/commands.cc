@@ -46,7 +46,7 @@ int decode_command_or_throw(const char* source, Completion* done,
 
 // The commands' own strings can run out of memory too.
 int no_memory(Reporter& reporter) {
-  reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0);
+  reporter.Report({Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0});
   return 1;
 }
 

@@ -26,12 +26,12 @@ struct Conversion {
   Conversion(const char* input, const ConvertOptions& o, Reporter& to, Disk& d)
       : fileName(input), options(o), reporter(to), disk(d), streams(&d) {}
 
-  // Ends the conversion with a failure under `caption`, `error` being the
-  // errno value behind it (0: none): first keeps the bytes of a finished
-  // scratch output (KeepScratch, with its note), then reports. Returns 1,
-  // the conversion's result.
-  int Fail(const char* text, bool beep, const char* caption = kErrorCaption,
-           int error = 0);
+  // Ends the conversion with the failure `text`, after the stop alert when
+  // `beep`, `why` giving the system's reason, under `caption`: first keeps
+  // the bytes of a finished scratch output (KeepScratch, with its note),
+  // then reports. Returns 1, the conversion's result.
+  int Fail(const char* text, bool beep, Status why = Status(),
+           const char* caption = kErrorCaption);
   // The decoded bytes of a scratch output whose pass has ended, which will
   // not replace the input now: they stay under the scratch name, or, when
   // another file has that name, under the temporary's own, which a note
@@ -41,10 +41,10 @@ struct Conversion {
 
   // Hands a message to the reporter under the caption "Error".
   void Warn(const char* text, bool beep) {
-    reporter.Report(Reporter::kWarning, text, kErrorCaption, beep, 0);
+    reporter.Report({Reporter::kWarning, text, kErrorCaption, beep, 0});
   }
   void Note(const char* text, bool beep) {
-    reporter.Report(Reporter::kNote, text, kErrorCaption, beep, 0);
+    reporter.Report({Reporter::kNote, text, kErrorCaption, beep, 0});
   }
 
   // True when the output `name` in the current directory is the input

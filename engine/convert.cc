@@ -14,7 +14,7 @@ void Conversion::KeepScratch(bool note) {
   if (!kept.empty() || !scratch.finished()) return;
   const std::string own = scratch.temp_path();
   const std::string name = OutputPath(kScratchName);
-  if (scratch.Keep(name.c_str()) == 0) {
+  if (scratch.Keep(name.c_str()).ok()) {
     kept = name;
     return;
   }
@@ -22,34 +22,35 @@ void Conversion::KeepScratch(bool note) {
   if (note) Note((kMsgKeptPrefix + kept + ".").c_str(), false);
 }
 
-int Conversion::Fail(const char* text, bool beep, const char* caption,
-                     int error) {
+int Conversion::Fail(const char* text, bool beep, Status why,
+                     const char* caption) {
+  Reporter::Message failure = {Reporter::kFailure, text, caption, beep,
+                               why.os_error()};
   // A file that could not be opened for want of memory says so.
-  if (streams.out_of_memory()) {
-    text = kMsgNoMemory;
-    caption = kErrorCaption;
-    beep = true;
-    error = 0;
-  }
+  if (streams.out_of_memory())
+    failure = {Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0};
   KeepScratch(true);
-  reporter.Report(Reporter::kFailure, text, caption, beep, error);
+  reporter.Report(failure);
   return 1;
 }
 
 namespace {
 
-// The failures of convert itself, `error` the errno value behind each: each
+// The failures of convert itself, `why` giving the reason of each: each
 // after the stop alert.
-int fail(Conversion& c, const char* text, int error,
+int fail(Conversion& c, const char* text, Status why,
          const char* caption = kErrorCaption) {
-  return c.Fail(text, true, caption, error);
+  return c.Fail(text, true, why, caption);
 }
+
+// The reason of a stream's error: the errno value of its first failure.
+Status stream_error(const Stream* s) { return Status::Error(s->os_error()); }
 
 // Closes every stream of the call; only the input is still open. A close
 // that fails there is a read that failed.
 int finish(Conversion& c) {
-  int error = c.fin->os_error();
-  if (c.streams.CloseAll() != 0) return fail(c, kMsgReadFailed, error);
+  Status why = stream_error(c.fin);
+  if (c.streams.CloseAll() != 0) return fail(c, kMsgReadFailed, why);
   return 0;
 }
 
@@ -71,15 +72,16 @@ void run_encode_pass(Conversion& c) {
 // The encoding onto standard output, which is written as it goes.
 int encode_to_standard_output(Conversion& c) {
   File* file = c.disk.StandardOutput();
-  if (!file) return fail(c, kMsgNoOutput, errno);
+  if (!file) return fail(c, kMsgNoOutput, Status::Error(errno));
   c.fout = c.streams.Adopt(file, output_mode(c));
-  if (!c.fout) return fail(c, kMsgNoOutput, 0);
+  if (!c.fout) return fail(c, kMsgNoOutput, Status::Error(0));
   run_encode_pass(c);
-  if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
+  if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
   Stream* out = c.fout;
   c.fout = nullptr;
   int error = 0;
-  if (c.streams.Close(out, &error) != 0) return fail(c, kMsgWriteFailed, error);
+  if (c.streams.Close(out, &error) != 0)
+    return fail(c, kMsgWriteFailed, Status::Error(error));
   return finish(c);
 }
 
@@ -88,15 +90,17 @@ int encode(Conversion& c, const std::string& path) {
   if (c.options.output == "-") return encode_to_standard_output(c);
   Output out(c.streams, c.disk);
   // Writing the input onto itself would lose it if the run ended early.
-  if (!c.disk.SameFile(fileOut, c.fileName) &&
-      out.OpenFor(fileOut, output_mode(c)))
-    c.fout = out.stream();
-  if (!c.fout) return fail(c, kMsgNoOutput, out.os_error());
+  Status opened = c.disk.SameFile(fileOut, c.fileName)
+                      ? Status::Error(0)
+                      : out.OpenFor(fileOut, output_mode(c));
+  if (!opened.ok()) return fail(c, kMsgNoOutput, opened);
+  c.fout = out.stream();
   run_encode_pass(c);
-  if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
+  if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
   c.fout = nullptr;
-  if (out.Finish() != 0 || out.Land(fileOut) != 0)
-    return fail(c, kMsgWriteFailed, out.os_error());
+  Status landed = out.Finish();
+  if (landed.ok()) landed = out.Land(fileOut);
+  if (!landed.ok()) return fail(c, kMsgWriteFailed, landed);
   return finish(c);
 }
 
@@ -107,8 +111,8 @@ int open_empty_section(Conversion& c) {
   if (c.fout || c.decode_state != HEADER_LINES || !c.base64_declared ||
       c.dumname.empty() || c.IsInput(c.dumname.c_str()))
     return 0;
-  if (!c.named.OpenFor(c.dumname, Stream::WRITE_BINARY))
-    return c.Fail(kMsgNoOutput, false, kErrorCaption, c.named.os_error());
+  Status opened = c.named.OpenFor(c.dumname, Stream::WRITE_BINARY);
+  if (!opened.ok()) return c.Fail(kMsgNoOutput, false, opened);
   c.fout = c.named.stream();
   c.wrote = 1;
   return 0;
@@ -119,13 +123,14 @@ int open_empty_section(Conversion& c) {
 int end_output(Conversion& c) {
   if (!c.fout) return 0;
   c.fout = nullptr;
+  Status ended;
   if (c.named.open()) {
-    if (c.named.Finish() != 0 || c.named.Land(c.dumname.c_str()) != 0)
-      return fail(c, kMsgWriteFailed, c.named.os_error());
-  } else if (c.scratch.Finish() != 0) {
-    return fail(c, kMsgWriteFailed, c.scratch.os_error());
+    ended = c.named.Finish();
+    if (ended.ok()) ended = c.named.Land(c.dumname.c_str());
+  } else {
+    ended = c.scratch.Finish();
   }
-  return 0;
+  return ended.ok() ? 0 : fail(c, kMsgWriteFailed, ended);
 }
 
 // After the last pass: the decoded bytes replace the input, but only a
@@ -135,16 +140,17 @@ int end_output(Conversion& c) {
 int replace_input(Conversion& c) {
   FileInfo now, entry;
   const char* target = c.replace_target.c_str();
+  // Refused (no reason) unless the name still names what was read.
+  Status landed = Status::Error(0);
   if (c.input.type == FileInfo::kRegular && c.disk.Stat(target, true, &now) &&
       now.Same(c.input) && c.disk.Stat(target, false, &entry) &&
-      entry.Same(c.target_entry) && entry.type == c.target_entry.type &&
-      c.scratch.Land(target) == 0)
-    return 0;
+      entry.Same(c.target_entry) && entry.type == c.target_entry.type)
+    landed = c.scratch.Land(target);
+  if (landed.ok()) return 0;
   // The failure's text says where the bytes are.
-  int error = c.scratch.os_error();
   c.KeepScratch(false);
   return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true,
-                kErrorCaption, error);
+                landed);
 }
 
 // After the last pass, when the input holds text beside the section that
@@ -152,7 +158,7 @@ int replace_input(Conversion& c) {
 // the decoded bytes are.
 int keep_text(Conversion& c) {
   c.KeepScratch(false);
-  return fail(c, (kMsgKeptPrefix + c.kept + ".").c_str(), 0);
+  return fail(c, (kMsgKeptPrefix + c.kept + ".").c_str(), Status());
 }
 
 int decode(Conversion& c, std::string* fileOut) {
@@ -161,7 +167,7 @@ int decode(Conversion& c, std::string* fileOut) {
   do {
     c.BeginPass();
     if (decode_pass(c)) return 1;
-    if (c.fin->Error()) return fail(c, kMsgReadFailed, c.fin->os_error());
+    if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
     if (open_empty_section(c) || end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
@@ -171,7 +177,7 @@ int decode(Conversion& c, std::string* fileOut) {
     c.cycle_flag = 0;
   } while (!c.fin->Eof());
 
-  if (!c.wrote) return fail(c, kMsgNoBase64Data, 0);
+  if (!c.wrote) return fail(c, kMsgNoBase64Data, Status());
   if (c.scratch_written) {
     if (c.text.text() || c.fin->HidesText()) return keep_text(c);
     if (replace_input(c)) return 1;
@@ -184,7 +190,7 @@ int run(Direction whattodo, const char* fileName, std::string* fileOut,
   Conversion c(fileName, options, reporter, disk);
   c.fin = c.streams.Open(fileName, whattodo == DECODE ? "r" : "rb");
   if (!c.fin || c.fin->file()->Info(&c.input) != 0)
-    return fail(c, kMsgFileNotFound, errno, fileName);
+    return fail(c, kMsgFileNotFound, Status::Error(errno), fileName);
   c.fin->WatchReads(&reporter, c.input.size);
   return whattodo == ENCODE ? encode(c, *fileOut) : decode(c, fileOut);
 }
@@ -199,7 +205,7 @@ int convert(Direction whattodo, const char* fileName, std::string* fileOut,
   try {
     return run(whattodo, fileName, fileOut, options, reporter, disk);
   } catch (const std::bad_alloc&) {
-    reporter.Report(Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0);
+    reporter.Report({Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0});
     return 1;
   }
 }

@@ -174,17 +174,16 @@ int open_output(Conversion& c) {
     // own, so that no other run and no file left from before can mix with
     // it. It replaces `dumname`, which is the input or another of its names.
     c.disk.Stat(c.dumname.c_str(), false, &c.target_entry);
-    if (c.scratch.OpenReplacing(c.input, Stream::WRITE_BINARY)) {
-      c.fout = c.scratch.stream();
-      c.scratch_written = 1;
-      c.replace_target = c.dumname;
-    }
-  } else if (c.named.OpenFor(c.dumname, Stream::WRITE_BINARY)) {
+    Status opened = c.scratch.OpenReplacing(c.input, Stream::WRITE_BINARY);
+    if (!opened.ok()) return c.Fail(kMsgNoOutput, false, opened);
+    c.fout = c.scratch.stream();
+    c.scratch_written = 1;
+    c.replace_target = c.dumname;
+  } else {
+    Status opened = c.named.OpenFor(c.dumname, Stream::WRITE_BINARY);
+    if (!opened.ok()) return c.Fail(kMsgNoOutput, false, opened);
     c.fout = c.named.stream();
   }
-  if (!c.fout)
-    return c.Fail(kMsgNoOutput, false, kErrorCaption,
-                  c.replace_flag ? c.scratch.os_error() : c.named.os_error());
   return 0;
 }
 
@@ -253,7 +252,7 @@ int decode_pass(Conversion& c) {
     bool data = decode_line(c, c.quit ? 0 : length);
     if (read) c.text.Saw(c.buf, length, piece_was_open, data);
     if (c.fout->Error())
-      return c.Fail(kMsgWriteFailed, true, kErrorCaption, c.fout->os_error());
+      return c.Fail(kMsgWriteFailed, true, Status::Error(c.fout->os_error()));
   }
   return 0;
 }

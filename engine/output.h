@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/disk.h"
+#include "engine/status.h"
 #include "engine/stream.h"
 
 class Output {
@@ -24,17 +25,18 @@ class Output {
   // decides the new file's mode: a regular file's mode, owner and group are
   // kept; a link (whose target is never touched) or nothing gives a new
   // file's mode. An empty name, a directory, a FIFO, a socket, a device or a
-  // regular file that the process may not write is refused. Returns false
-  // (nothing made) when refused or when the temporary cannot be made. REQUIRES:
-  // not open.
-  bool OpenFor(const std::string& name, Stream::Mode mode);
+  // regular file that the process may not write is refused. Fails (nothing
+  // made) when refused (EISDIR for a directory, EACCES for a file that may
+  // not be written, no reason for the rest) or when the temporary cannot be
+  // made. REQUIRES: not open.
+  Status OpenFor(const std::string& name, Stream::Mode mode);
   // Opens an output beside `near` that is to land under a free name, as a
   // new file. REQUIRES: not open.
-  bool OpenNew(const std::string& near, Stream::Mode mode);
+  Status OpenNew(const std::string& near, Stream::Mode mode);
   // Opens an output in the current directory whose bytes are to replace the
   // file `like` (the input): it gets its mode, owner and group, and it is
   // synced before it is closed. REQUIRES: not open.
-  bool OpenReplacing(const FileInfo& like, Stream::Mode mode);
+  Status OpenReplacing(const FileInfo& like, Stream::Mode mode);
 
   bool open() const { return !temp_.empty(); }
   // The stream to write to; nullptr once finished (or never opened).
@@ -44,31 +46,27 @@ class Output {
   // The stream has been written out and closed without error, and the
   // temporary has not taken a name yet.
   bool finished() const { return finished_; }
-  // The errno value behind the last Open, Finish or Land that failed; 0
-  // when the refusal was the output's own (a FIFO, a device).
-  int os_error() const { return os_error_; }
-
   // Writes out what is buffered, syncs where the bytes replace a file,
-  // gives the file its mode, and closes it. Returns 0, or -1 when any of
-  // that failed: then the temporary is removed. REQUIRES: open, unfinished.
-  int Finish();
+  // gives the file its mode, and closes it. When any of that failed, the
+  // temporary is removed. REQUIRES: open, unfinished.
+  Status Finish();
   // Gives the finished temporary the name `name`, replacing what has it.
-  // Returns 0, or -1 (the temporary stays). REQUIRES: finished.
-  int Land(const char* name);
+  // On failure the temporary stays. REQUIRES: finished.
+  Status Land(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it
-  // yet. Returns 0, or -1: then the temporary stays under its own name, for
-  // good. REQUIRES: finished.
-  int Keep(const char* name);
+  // yet. On failure the temporary stays under its own name, for good.
+  // REQUIRES: finished.
+  Status Keep(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it,
-  // in one step where the file system has hard links. Returns 0, or -1 when
+  // in one step where the file system has hard links. Fails (EEXIST) when
   // the name is taken: the temporary stays this output's, for another name.
   // REQUIRES: finished.
-  int LandNew(const char* name);
+  Status LandNew(const char* name);
   // Closes and removes the temporary, if there is one.
   void Discard();
 
  private:
-  bool Start(const char* near, Stream::Mode mode);
+  Status Start(const char* near, Stream::Mode mode);
 
   StreamTable& streams_;
   Disk& disk_;
@@ -79,7 +77,6 @@ class Output {
   FileInfo owner_;
   bool sync_ = false;
   bool finished_ = false;
-  int os_error_ = 0;
 };
 
 #endif  // TARVIK_ENGINE_OUTPUT_H_

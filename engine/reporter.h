@@ -14,17 +14,24 @@ class Reporter {
     kNote,     // the conversion goes on; the report itself loses nothing
   };
 
+  // One message.
+  struct Message {
+    Kind kind;
+    const char* text;     // the text (engine/messages.h has the classic ones)
+    const char* caption;  // "Error", or the input path ("File not found.")
+    bool beep;            // the stop alert sounds before it, as the classic
+                          // program decided for each message
+    int os_error;         // the errno value of the system call behind a
+                          // failure, which the classic text does not give
+                          // (0 when there is none, or the refusal was
+                          // Tarvik's own)
+  };
+
   virtual ~Reporter() {}
 
-  // One message: `text` under `caption` ("Error", or the input path for
-  // "File not found."); `beep`: the stop alert sounds before it, as the
-  // classic program decided for each message; `error`: the errno value of
-  // the system call behind a failure, which the classic text does not give
-  // (0 when there is none, or the refusal was the engine's own). The strings
-  // live only for the call. A reporter may take its time (a modal box); it
-  // cannot fail.
-  virtual void Report(Kind kind, const char* text, const char* caption,
-                      bool beep, int error) = 0;
+  // Hands over one message, whose strings live only for the call. A
+  // reporter may take its time (a modal box); it cannot fail.
+  virtual void Report(const Message& message) = 0;
 
   // How far the conversion has read its input: `done` bytes of `total` (-1
   // when the input is not a regular file), after each block it reads. A

@@ -3,6 +3,7 @@
 // listed (mail/part_lister.h) or written (mail/part_writer.h).
 #include "mail/extract.h"
 
+#include <cerrno>
 #include <string>
 
 #include "engine/alphabet.h"
@@ -91,14 +92,19 @@ class Extraction : public WalkVisitor {
 
 int Extraction::Run() {
   FileInfo dir;
-  if (!disk_.Stat(options_.dir.c_str(), true, &dir) ||
-      dir.type != FileInfo::kDirectory) {
-    reports_.Fail("Cannot write into " + options_.dir + " (not a directory).");
+  Status there;
+  if (!disk_.Stat(options_.dir.c_str(), true, &dir))
+    there = Status::Error(errno);
+  else if (dir.type != FileInfo::kDirectory)
+    there = Status::Error(ENOTDIR);
+  if (!there.ok()) {
+    reports_.Fail("Cannot write into " + options_.dir + ".", there);
     return 1;
   }
   MailInput in;
-  if (!in.Open(input_, disk_)) {
-    reports_.Fail(std::string("Cannot read ") + in.what() + ".", in.os_error());
+  Status opened = in.Open(input_, disk_);
+  if (!opened.ok()) {
+    reports_.Fail(std::string("Cannot read ") + in.what() + ".", opened);
     return 1;
   }
   reports_.set_size(in.size());
@@ -113,8 +119,8 @@ int Extraction::Run() {
     BareBase64(in);
   } else {
     mbox_ = first.compare(0, 5, "From ") == 0;
-    if (int error = WalkMail(in, mbox_, *this))
-      reports_.Fail("Cannot read the file.", error);
+    Status walked = WalkMail(in, mbox_, *this);
+    if (!walked.ok()) reports_.Fail("Cannot read the file.", walked);
   }
   return reports_.failed() ? 1 : 0;
 }

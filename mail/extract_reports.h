@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/reporter.h"
+#include "engine/status.h"
 
 class ExtractReports {
  public:
@@ -14,15 +15,16 @@ class ExtractReports {
   ExtractReports(Reporter& reporter, const char* input)
       : reporter_(reporter), input_(input) {}
 
-  // A failure; `error`, the errno value behind it (0: none), becomes the
-  // reason the line gives. The other parts are still extracted.
-  void Fail(const std::string& text, int error = 0) {
-    reporter_.Report(Reporter::kFailure, text.c_str(), input_, false, error);
+  // A failure, `why` giving the system's reason. The other parts are still
+  // extracted.
+  void Fail(const std::string& text, Status why = Status()) {
+    reporter_.Report(
+        {Reporter::kFailure, text.c_str(), input_, false, why.os_error()});
     failed_ = true;
   }
   // A file may be short.
   void Warn(const std::string& text) {
-    reporter_.Report(Reporter::kWarning, text.c_str(), input_, false, 0);
+    reporter_.Report({Reporter::kWarning, text.c_str(), input_, false, 0});
   }
   // The bodies have been read up to `at` in the input, of `size` bytes.
   void Progress(long long at) { reporter_.Progress(at, size_); }

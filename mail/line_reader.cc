@@ -8,14 +8,14 @@ bool LineReader::Next(std::string* line, bool* starts) {
   if (starts) *starts = at_line_start_;
   for (;;) {
     if (pos_ == buf_.size()) {
-      if (error_) return false;
+      if (!status_.ok()) return false;
       buf_.resize(kChunk);
       errno = 0;
       ssize_t n = g_mime_stream_read(stream_, &buf_[0], kChunk);
       // A bounded stream may end with -1 as well as 0; only a read that
       // failed before the end is an error.
       if (n < 0 && !g_mime_stream_eos(stream_)) {
-        error_ = errno ? errno : EIO;
+        status_ = Status::Error(errno ? errno : EIO);
         buf_.clear();
         pos_ = 0;
         return false;

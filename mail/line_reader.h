@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "engine/status.h"
+
 class LineReader {
  public:
   // The bytes read at once.
@@ -18,19 +20,19 @@ class LineReader {
 
   // The next line, or the next piece of a long one, in `*line`; `*starts`,
   // when given, tells whether it begins a line. False at the end of the
-  // stream, and after a read that failed: then error() tells why, and the
+  // stream, and after a read that failed: then status() tells why, and the
   // part is not to be taken as complete.
   bool Next(std::string* line, bool* starts = nullptr);
 
-  // The errno value of the read that failed; 0 when none did.
-  int error() const { return error_; }
+  // The read that failed; ok when none did.
+  Status status() const { return status_; }
 
  private:
   GMimeStream* stream_;
   std::string buf_;
   size_t pos_ = 0;
   bool at_line_start_ = true;
-  int error_ = 0;
+  Status status_;
 };
 
 #endif  // TARVIK_MAIL_LINE_READER_H_

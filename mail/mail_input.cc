@@ -25,52 +25,41 @@ bool write_all(File* to, const char* p, size_t n) {
 
 }  // namespace
 
-bool MailInput::Open(const char* path, Disk& disk) {
+Status MailInput::Open(const char* path, Disk& disk) {
   if (std::strcmp(path, "-") == 0) {
     what_ = "standard input";
     std::unique_ptr<File> in(disk.StandardInput());
-    if (!in) {
-      os_error_ = errno;
-      return false;
-    }
-    bool spooled = Spool(in.get(), disk);
+    if (!in) return Status::Error(errno);
+    Status spooled = Spool(in.get(), disk);
     in->Close();
     return spooled;
   }
   std::unique_ptr<File> in(disk.Open(path, Disk::READ));
   FileInfo info;
-  if (!in || in->Info(&info) != 0) {
-    os_error_ = errno;
-    return false;
-  }
+  if (!in || in->Info(&info) != 0) return Status::Error(errno);
   if (info.type == FileInfo::kRegular) {
     size_ = info.size;
     file_.reset(in.release());
-    return true;
+    return Status();
   }
-  bool spooled = Spool(in.get(), disk);
+  Status spooled = Spool(in.get(), disk);
   in->Close();
   return spooled;
 }
 
-bool MailInput::Spool(File* from, Disk& disk) {
+Status MailInput::Spool(File* from, Disk& disk) {
   std::unique_ptr<File> copy(disk.CreateScratch());
-  if (!copy) {
-    os_error_ = errno;
-    return false;
-  }
+  if (!copy) return Status::Error(errno);
   std::vector<char> buf(kChunk);
   long long size = 0;
   for (;;) {
     long n = from->Read(buf.data(), buf.size());
     if (n == 0) break;
-    if (n < 0 || !write_all(copy.get(), buf.data(), static_cast<size_t>(n))) {
-      os_error_ = errno;
-      return false;
-    }
+    if (n < 0 || !write_all(copy.get(), buf.data(), static_cast<size_t>(n)))
+      return Status::Error(errno);
     size += n;
   }
   size_ = size;
   file_.reset(copy.release());
-  return true;
+  return Status();
 }

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "engine/disk.h"
+#include "engine/status.h"
 
 class MailInput {
  public:
-  // Opens `path` ("-": standard input) through `disk`. Returns false when
-  // it cannot be read, a directory included: then what() names what could
-  // not be read ("the file", "standard input") and os_error() tells why.
-  bool Open(const char* path, Disk& disk);
+  // Opens `path` ("-": standard input) through `disk`. Fails when it cannot
+  // be read, a directory included: then what() names what could not be
+  // read ("the file", "standard input").
+  Status Open(const char* path, Disk& disk);
 
   // The mail, readable by offset (File::ReadAt); shared with the streams
   // that read it. REQUIRES: Open returned true.
@@ -23,17 +24,15 @@ class MailInput {
   long long size() const { return size_; }
 
   const char* what() const { return what_; }
-  int os_error() const { return os_error_; }
 
  private:
   // Copies all that `from` gives into a scratch file of `disk`, which
-  // becomes file_. False after a failure.
-  bool Spool(File* from, Disk& disk);
+  // becomes file_.
+  Status Spool(File* from, Disk& disk);
 
   std::shared_ptr<File> file_;
   long long size_ = 0;
   const char* what_ = "the file";
-  int os_error_ = 0;
 };
 
 #endif  // TARVIK_MAIL_MAIL_INPUT_H_

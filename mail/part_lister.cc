@@ -34,5 +34,5 @@ void ListPart(const WalkedPart& part, OutputNames& names,
     l.encoding = "x-uuencode";
     listener.Listed(l);
   }
-  if (lines.error()) reports.Fail("Cannot read the file.", lines.error());
+  if (!lines.status().ok()) reports.Fail("Cannot read the file.", lines.status());
 }

@@ -70,8 +70,8 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
                     line.compare(gt, 5, "From ") == 0;
       take(&line[quoted ? 1 : 0], line.size() - (quoted ? 1 : 0));
     }
-    if (lines.error()) {
-      reports_.Fail(kCannotRead, lines.error());
+    if (!lines.status().ok()) {
+      reports_.Fail(kCannotRead, lines.status());
       return;  // the part's temporary goes with `out`
     }
   } else {
@@ -79,7 +79,7 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
       ssize_t n = g_mime_stream_read(raw, in.get(), kChunk);
       // A part's stream ends with -1 as well as 0.
       if (n < 0 && !g_mime_stream_eos(raw)) {
-        reports_.Fail(kCannotRead, TakeFileStreamError(raw));
+        reports_.Fail(kCannotRead, Status::Error(TakeFileStreamError(raw)));
         return;
       }
       if (n <= 0) break;
@@ -123,12 +123,12 @@ void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name) {
       if (uudecode_line(line, &bytes))
         out->stream()->Write(bytes.data(), bytes.size());
     }
-    if (lines.error()) break;  // the block's temporary goes with `out`
+    if (!lines.status().ok()) break;  // the block's temporary goes with `out`
     std::string landed = Land(std::move(out), name);
     if (!landed.empty() && !ended)
       reports_.Warn(landed + " may be short: its uuencoded data end early.");
   }
-  if (lines.error()) reports_.Fail(kCannotRead, lines.error());
+  if (!lines.status().ok()) reports_.Fail(kCannotRead, lines.status());
 }
 
 void PartWriter::WriteBareBase64(File& file, const std::string& name) {
@@ -141,7 +141,7 @@ void PartWriter::WriteBareBase64(File& file, const std::string& name) {
   for (long long at = 0;;) {
     long n = file.ReadAt(in.get(), kChunk, at);
     if (n < 0) {
-      reports_.Fail(kCannotRead, errno);
+      reports_.Fail(kCannotRead, Status::Error(errno));
       return;
     }
     if (n == 0) break;
@@ -162,10 +162,11 @@ std::unique_ptr<Output> PartWriter::Start(const std::string& name) {
   auto out = std::make_unique<Output>(streams_, disk_);
   // Without --overwrite the file lands under a free name, as a new file.
   std::string target = names_.PathOf(name);
-  bool opened = options_.overwrite ? out->OpenFor(target, Stream::WRITE_BINARY)
-                                   : out->OpenNew(target, Stream::WRITE_BINARY);
-  if (!opened) {
-    reports_.Fail("Cannot write " + target + ".", out->os_error());
+  Status opened = options_.overwrite
+                      ? out->OpenFor(target, Stream::WRITE_BINARY)
+                      : out->OpenNew(target, Stream::WRITE_BINARY);
+  if (!opened.ok()) {
+    reports_.Fail("Cannot write " + target + ".", opened);
     return nullptr;
   }
   return out;
@@ -173,26 +174,27 @@ std::unique_ptr<Output> PartWriter::Start(const std::string& name) {
 
 std::string PartWriter::Land(std::unique_ptr<Output> out,
                              const std::string& name) {
-  if (out->Finish() != 0) {
-    reports_.Fail("Cannot write " + names_.PathOf(name) + ".",
-                  out->os_error());
+  Status landed = out->Finish();
+  if (!landed.ok()) {
+    reports_.Fail("Cannot write " + names_.PathOf(name) + ".", landed);
     return "";
   }
   for (;;) {
     std::string free = names_.Free(name);
     if (free.empty()) break;
     names_.Take(free);
-    std::string landed = names_.PathOf(free);
+    std::string path = names_.PathOf(free);
     // Without --overwrite the name must still be free when the file lands;
     // with it, a file from before is replaced, but never one of this run.
-    if ((options_.overwrite ? out->Land(landed.c_str())
-                            : out->LandNew(landed.c_str())) == 0) {
-      last_ = landed;
-      listener_.Wrote(landed);
-      return landed;
+    landed = options_.overwrite ? out->Land(path.c_str())
+                                : out->LandNew(path.c_str());
+    if (landed.ok()) {
+      last_ = path;
+      listener_.Wrote(path);
+      return path;
     }
     if (options_.overwrite) break;
   }
-  reports_.Fail("Cannot write " + names_.PathOf(name) + ".", out->os_error());
+  reports_.Fail("Cannot write " + names_.PathOf(name) + ".", landed);
   return "";
 }

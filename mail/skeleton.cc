@@ -27,7 +27,7 @@ bool run_line(const unsigned char* p, size_t n) {
 bool Skeleton::Build(File& mail, size_t cap) {
   text_.clear();
   gaps_.clear();
-  read_error_ = 0;
+  read_status_ = Status();
   // Left uninitialised: only what a read filled is looked at.
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock]);
   // What decode_lines writes while it checks lines; never read.
@@ -75,7 +75,7 @@ bool Skeleton::Build(File& mail, size_t cap) {
       if (!eof && have < kBlock) {
         long got = mail.ReadAt(buf.get() + have, kBlock - have, base + have);
         if (got < 0) {
-          read_error_ = errno ? errno : EIO;
+          read_status_ = Status::Error(errno ? errno : EIO);
           return false;
         }
         if (got == 0) eof = true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/disk.h"
+#include "engine/status.h"
 
 class Skeleton {
  public:
@@ -34,9 +35,9 @@ class Skeleton {
   // The skeleton, after a Build that returned true.
   const std::string& text() const { return text_; }
 
-  // The errno value of the read that made the last Build fail; 0 when it
-  // did not fail for a read.
-  int read_error() const { return read_error_; }
+  // The failed read that made the last Build fail; ok when it did not fail
+  // for a read.
+  Status read_status() const { return read_status_; }
 
   // The offset in the mail of offset `at` in the skeleton; -1 (no bound)
   // stays -1. An offset just after a run's first line stays before what was
@@ -53,7 +54,7 @@ class Skeleton {
 
   std::string text_;
   std::vector<Gap> gaps_;
-  int read_error_ = 0;
+  Status read_status_;
 };
 
 #endif  // TARVIK_MAIL_SKELETON_H_

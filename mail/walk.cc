@@ -19,7 +19,7 @@ class Walk {
  public:
   Walk(const MailInput& input, WalkVisitor& visitor)
       : input_(input), visitor_(visitor) {}
-  int Run(bool mbox);
+  Status Run(bool mbox);
 
  private:
   // The body of `part` as it stands in the mail (nullptr: none).
@@ -37,13 +37,13 @@ class Walk {
   bool too_deep_ = false;   // it skipped parts nested too deep
 };
 
-int Walk::Run(bool mbox) {
+Status Walk::Run(bool mbox) {
   InitGMime();
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
   mail_ = stream.get();
   GPtr<GMimeStream> parsed;
   skeletal_ = skeleton_.Build(*input_.file(), kSkeletonCap);
-  if (skeleton_.read_error()) return skeleton_.read_error();
+  if (!skeleton_.read_status().ok()) return skeleton_.read_status();
   if (skeletal_) {
     const std::string& text = skeleton_.text();
     parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
@@ -61,14 +61,17 @@ int Walk::Run(bool mbox) {
         if (code == GMIME_CRIT_NESTING_OVERFLOW) w->too_deep_ = true;
       },
       this);
-  int error = 0;
+  Status read;
   do {
     truncated_ = false;
     TakeFileStreamError(mail_);  // a part's read that failed is reported
     GPtr<GMimeMessage> message(
         g_mime_parser_construct_message(parser.get(), options));
     // A read that failed looks to the parser like the end of the mail.
-    if ((error = TakeFileStreamError(mail_)) != 0) break;
+    if (int error = TakeFileStreamError(mail_)) {
+      read = Status::Error(error);
+      break;
+    }
     if (!message) break;
     ++message_;
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
@@ -77,7 +80,7 @@ int Walk::Run(bool mbox) {
     too_deep_ = false;
   } while (mbox && !g_mime_parser_eos(parser.get()));
   g_mime_parser_options_free(options);
-  return error;
+  return read;
 }
 
 GPtr<GMimeStream> Walk::Body(GMimePart* part) {
@@ -152,6 +155,6 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
 
 }  // namespace
 
-int WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor) {
+Status WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor) {
   return Walk(input, visitor).Run(mbox);
 }

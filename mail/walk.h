@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/status.h"
 #include "mail/mail_input.h"
 
 // One leaf part of a mail.
@@ -37,9 +38,9 @@ class WalkVisitor {
   virtual void MessageEnd(bool truncated, bool too_deep) = 0;
 };
 
-// Walks the mail of `input`, an mbox of messages when `mbox`. Returns 0, or
-// the errno value of a read of the mail that failed while it was parsed:
-// then no part of the message being parsed (nor after it) was visited.
-int WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor);
+// Walks the mail of `input`, an mbox of messages when `mbox`. Fails when a
+// read of the mail failed while it was parsed: then no part of the message
+// being parsed (nor after it) was visited.
+Status WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor);
 
 #endif  // TARVIK_MAIL_WALK_H_

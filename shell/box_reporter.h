@@ -21,13 +21,12 @@ class BoxReporter : public Reporter {
   explicit BoxReporter(HWND owner, bool reasons = false)
       : owner_(owner), reasons_(reasons) {}
 
-  void Report(Kind, const char* text, const char* caption, bool beep,
-              int error) override {
-    if (beep) MessageBeep(MB_ICONHAND);
-    std::string shown = text;
-    if (reasons_ && error != 0)
-      shown += std::string(" (") + std::strerror(error) + ")";
-    MessageBox(owner_, shown.c_str(), caption, MB_ICONHAND);
+  void Report(const Message& m) override {
+    if (m.beep) MessageBeep(MB_ICONHAND);
+    std::string shown = m.text;
+    if (reasons_ && m.os_error != 0)
+      shown += std::string(" (") + std::strerror(m.os_error) + ")";
+    MessageBox(owner_, shown.c_str(), m.caption, MB_ICONHAND);
   }
 
   // A window uncovered during a long conversion is painted again.

@@ -19,9 +19,8 @@ class RecordingReporter : public Reporter {
     int error;
   };
 
-  void Report(Kind kind, const char* text, const char* caption, bool beep,
-              int error) override {
-    reports_.push_back(Entry{kind, text, caption, beep, error});
+  void Report(const Message& m) override {
+    reports_.push_back(Entry{m.kind, m.text, m.caption, m.beep, m.os_error});
   }
 
   // Each Progress call: the bytes done, and the total.
