@@ -51,39 +51,29 @@ class Text : public Fl_Box {
   std::vector<std::string> lines_;
 };
 
-// The stop icon: a red disc with a white bar, `s` times as large.
-class StopIcon : public Fl_Box {
+// The box's icon, `s` times as large: the stop sign, a red disc with a
+// white bar, or the question mark, a blue disc with a white "?".
+class BoxIcon : public Fl_Box {
  public:
-  StopIcon(int x, int y, int s) : Fl_Box(x, y, 32 * s, 32 * s), s_(s) {}
+  BoxIcon(int x, int y, int s, bool question)
+      : Fl_Box(x, y, 32 * s, 32 * s), s_(s), question_(question) {}
   void draw() override {
     fl_color(FL_BLACK);
     fl_pie(x(), y(), 32 * s_, 32 * s_, 0, 360);
-    fl_color(fl_rgb_color(255, 0, 0));
+    fl_color(question_ ? fl_rgb_color(0, 0, 192) : fl_rgb_color(255, 0, 0));
     fl_pie(x() + s_, y() + s_, 30 * s_, 30 * s_, 0, 360);
     fl_color(FL_WHITE);
-    fl_rectf(x() + 7 * s_, y() + 13 * s_, 18 * s_, 6 * s_);
+    if (question_) {
+      fl_font(FL_HELVETICA_BOLD, 24 * s_);
+      fl_draw("?", x(), y(), 32 * s_, 32 * s_, FL_ALIGN_CENTER);
+    } else {
+      fl_rectf(x() + 7 * s_, y() + 13 * s_, 18 * s_, 6 * s_);
+    }
   }
 
  private:
   int s_;
-};
-
-// The question icon: a blue disc with a white question mark.
-class QuestionIcon : public Fl_Box {
- public:
-  QuestionIcon(int x, int y, int s) : Fl_Box(x, y, 32 * s, 32 * s), s_(s) {}
-  void draw() override {
-    fl_color(FL_BLACK);
-    fl_pie(x(), y(), 32 * s_, 32 * s_, 0, 360);
-    fl_color(fl_rgb_color(0, 0, 192));
-    fl_pie(x() + s_, y() + s_, 30 * s_, 30 * s_, 0, 360);
-    fl_color(FL_WHITE);
-    fl_font(FL_HELVETICA_BOLD, 24 * s_);
-    fl_draw("?", x(), y(), 32 * s_, 32 * s_, FL_ALIGN_CENTER);
-  }
-
- private:
-  int s_;
+  bool question_;
 };
 
 // The button that dismissed a box: its result is its user data, which the
@@ -166,9 +156,7 @@ class DesktopMessages : public MessageBackend {
     box.copy_label(caption);
     box.set_modal();
     box.callback(Dismiss, &answer);
-    if (stop) new StopIcon(margin, margin + (body_h - icon) / 2, s);
-    if (!stop && has_icon)
-      new QuestionIcon(margin, margin + (body_h - icon) / 2, s);
+    if (has_icon) new BoxIcon(margin, margin + (body_h - icon) / 2, s, !stop);
     new Text(text_x, text_y, text_width, text_height, lines);
     Fl_Button* first = nullptr;
     for (int i = 0; i < nbuttons; ++i) {
