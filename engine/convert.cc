@@ -149,8 +149,7 @@ int replace_input(Conversion& c) {
   if (landed.ok()) return 0;
   // The failure's text says where the bytes are.
   c.KeepScratch(false);
-  return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true,
-                landed);
+  return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true, landed);
 }
 
 // After the last pass, when the input holds text beside the section that
@@ -171,7 +170,8 @@ int decode(Conversion& c, std::string* fileOut) {
     if (open_empty_section(c) || end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;
     // The first pass's output, where its bytes are.
-    if (c.firsttime) *fileOut = c.scratch_written ? c.replace_target : c.dumname;
+    if (c.firsttime)
+      *fileOut = c.scratch_written ? c.replace_target : c.dumname;
     c.firsttime = 0;
     c.dumname.clear();
     c.cycle_flag = 0;

@@ -13,9 +13,8 @@ namespace {
 
 // The fields that a message's header has and other header blocks (a saved
 // MIME part, Tarvik's own encoded file) do not.
-const char* const kMessageFields[] = {"From",       "To",
-                                      "Subject",    "Date",
-                                      "Message-ID", "MIME-Version"};
+const char* const kMessageFields[] = {"From", "To",         "Subject",
+                                      "Date", "Message-ID", "MIME-Version"};
 
 bool IsMessageField(const char* name, size_t n) {
   for (const char* field : kMessageFields)

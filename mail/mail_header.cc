@@ -31,8 +31,8 @@ MailHeader::MailHeader() { InitGMime(); }
 std::string guess_mime_type(const std::string& name, const unsigned char* head,
                             size_t n) {
   gboolean uncertain = FALSE;
-  GText type(g_content_type_guess(name.c_str(), n ? head : nullptr, n,
-                                    &uncertain));
+  GText type(
+      g_content_type_guess(name.c_str(), n ? head : nullptr, n, &uncertain));
   GText mime(type ? g_content_type_get_mime_type(type.get()) : nullptr);
   // The database's own names for what it cannot tell mean nothing to a
   // mail program.
@@ -61,8 +61,7 @@ std::string MailHeader::Text(const std::string& name, const unsigned char* head,
   GPtr<GMimeContentType> content_type(g_mime_content_type_new(
       type.substr(0, slash).c_str(), type.substr(slash + 1).c_str()));
   g_mime_content_type_set_parameter(content_type.get(), "name", value.c_str());
-  GPtr<GMimeContentDisposition> disposition(
-      g_mime_content_disposition_new());
+  GPtr<GMimeContentDisposition> disposition(g_mime_content_disposition_new());
   g_mime_content_disposition_set_disposition(disposition.get(),
                                              GMIME_DISPOSITION_ATTACHMENT);
   g_mime_content_disposition_set_parameter(disposition.get(), "filename",

@@ -34,5 +34,6 @@ void ListPart(const WalkedPart& part, OutputNames& names,
     l.encoding = "x-uuencode";
     listener.Listed(l);
   }
-  if (!lines.status().ok()) reports.Fail("Cannot read the file.", lines.status());
+  if (!lines.status().ok())
+    reports.Fail("Cannot read the file.", lines.status());
 }

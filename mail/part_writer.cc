@@ -45,9 +45,8 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
   // One piece of the body, as it stands in the mail, decoded and written.
   auto take = [&](char* p, size_t n) {
     if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
-      s->Write(decoded.get(),
-               base64.Decode(reinterpret_cast<unsigned char*>(p), n,
-                             decoded.get()));
+      s->Write(decoded.get(), base64.Decode(reinterpret_cast<unsigned char*>(p),
+                                            n, decoded.get()));
     } else if (filter) {
       char* o;
       size_t olen, opre;

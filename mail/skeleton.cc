@@ -104,8 +104,8 @@ bool Skeleton::Build(File& mail, size_t cap) {
       pos += line;
       // The lines of the same length after it, many at a time.
       if (n % 4 == 0) {
-        size_t lines = decode_lines(p + line, n, line, (have - pos) / line,
-                                    scratch.get());
+        size_t lines =
+            decode_lines(p + line, n, line, (have - pos) / line, scratch.get());
         if (lines > 0) {
           pos += lines * line;
           last.assign(reinterpret_cast<const char*>(buf.get() + pos - line),

@@ -16,11 +16,11 @@
 
 // One leaf part of a mail.
 struct WalkedPart {
-  int message = 1;     // the message in the input, from 1
-  std::string path;    // the part's place in its message: "1", "2.1", ...
-  std::string type;    // its content type in small letters, "image/png"
+  int message = 1;   // the message in the input, from 1
+  std::string path;  // the part's place in its message: "1", "2.1", ...
+  std::string type;  // its content type in small letters, "image/png"
   GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_DEFAULT;
-  std::string name;    // the file name it gives, made safe; "" for none
+  std::string name;  // the file name it gives, made safe; "" for none
   // A text without a name that is no attachment: the message's own text,
   // which is not written (uuencoded blocks in it are).
   bool text_body = false;

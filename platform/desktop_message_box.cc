@@ -160,10 +160,10 @@ class DesktopMessages : public MessageBackend {
     new Text(text_x, text_y, text_width, text_height, lines);
     Fl_Button* first = nullptr;
     for (int i = 0; i < nbuttons; ++i) {
-      Fl_Button* b = new BoxButton(
-          (width - buttons_w) / 2 + i * (button_w + gap),
-          height - 12 * s - button_h, button_w, button_h, buttons[i].label,
-          i == 0);
+      Fl_Button* b =
+          new BoxButton((width - buttons_w) / 2 + i * (button_w + gap),
+                        height - 12 * s - button_h, button_w, button_h,
+                        buttons[i].label, i == 0);
       b->labelfont(kSystemFont);
       b->labelsize(kSystemFontSize * s);
       b->callback(Dismiss, reinterpret_cast<void*>(

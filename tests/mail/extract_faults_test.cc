@@ -41,7 +41,8 @@ TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
   const std::string bytes(200000, 'x');
   const std::string lines = [] {
     std::string s;
-    for (int i = 0; i < 5000; ++i) s += "line of text " + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+      s += "line of text " + std::to_string(i) + "\n";
     return s;
   }();
   std::string uu;
@@ -56,8 +57,7 @@ TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
       {"inside a Base64 part", Message("base64", ModelBody(bytes)),
        static_cast<long>(kHead.size()) + 100000, true},
       {"inside a text part of an mbox",
-       "From a@example.org Tue Dec 22 08:00:00 2026\n" +
-           Message("8bit", lines),
+       "From a@example.org Tue Dec 22 08:00:00 2026\n" + Message("8bit", lines),
        static_cast<long>(kHead.size()) + 30000, true},
       {"inside a uuencoded block",
        Message("x-uuencode", "begin 644 a.bin\n" + uu + "end\n"),

@@ -29,8 +29,8 @@ inline std::string Attachment(const std::string& type, const std::string& name,
 // The mail with report.pdf (kSamplePdf) and photo.jpg (kSampleJpeg).
 inline const std::string kSamplePdf = "%PDF-1.4 tiny";
 inline const std::string kSampleJpeg("\xff\xd8\xff\xe0\x00\x10JF", 8);
-inline const std::string kSampleMail = MailOf(
-    {Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlueQ=="),
-     Attachment("image/jpeg", "photo.jpg", "/9j/4AAQSkY=")});
+inline const std::string kSampleMail =
+    MailOf({Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlueQ=="),
+            Attachment("image/jpeg", "photo.jpg", "/9j/4AAQSkY=")});
 
 #endif  // TARVIK_TESTS_SUPPORT_SAMPLE_MAIL_H_

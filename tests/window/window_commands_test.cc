@@ -174,7 +174,8 @@ TEST_F(CommandsTest, DropsPutAFileOrTextIntoTheField) {
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(CommandsTest, ALongConversionShowsTheWaitCursorRepaintsAndTakesNoClicks) {
+TEST_F(CommandsTest,
+       ALongConversionShowsTheWaitCursorRepaintsAndTakesNoClicks) {
   const size_t kSize = 9 << 20;  // two repaints' worth
   WriteFile("big.bin", std::string(kSize, 'b'));
   TypeIntoField("big.bin");
@@ -186,7 +187,8 @@ TEST_F(CommandsTest, ALongConversionShowsTheWaitCursorRepaintsAndTakesNoClicks) 
   };
   screen_.ClearPaints();
   Click(ID_BUTTON1);
-  EXPECT_EQ((std::vector<int>{IDC_WAIT_ID, IDC_ARROW_ID}), screen_.cursor_shapes());
+  EXPECT_EQ((std::vector<int>{IDC_WAIT_ID, IDC_ARROW_ID}),
+            screen_.cursor_shapes());
   EXPECT_EQ(2, screen_.updates());
   EXPECT_FALSE(screen_.paints().empty());  // painted while it ran
   EXPECT_EQ("big.bin", Field());
@@ -374,8 +376,9 @@ TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
 
   recording_.Answer({IDYES});
   Click(ID_BUTTON2);
-  EXPECT_EQ((Lines{kAsked, "box 0 Decode complete.|Extracted 2 files: "
-                           "report.pdf, photo.jpg."}),
+  EXPECT_EQ((Lines{kAsked,
+                   "box 0 Decode complete.|Extracted 2 files: "
+                   "report.pdf, photo.jpg."}),
             Shown());
   EXPECT_EQ(kSamplePdf, ReadFile("report.pdf"));
   EXPECT_EQ(kSampleJpeg, ReadFile("photo.jpg"));
@@ -386,8 +389,9 @@ TEST_F(CommandsTest, DecodeAsksFirstWhenTheFileIsAMail) {
   // Again: the files are there, so the new ones take free names.
   recording_.Answer({IDYES});
   Click(ID_BUTTON2);
-  EXPECT_EQ((Lines{kAsked, "box 0 Decode complete.|Extracted 2 files: "
-                           "report (1).pdf, photo (1).jpg."}),
+  EXPECT_EQ((Lines{kAsked,
+                   "box 0 Decode complete.|Extracted 2 files: "
+                   "report (1).pdf, photo (1).jpg."}),
             Shown());
 
   // Cancel: nothing happens.
@@ -431,7 +435,8 @@ TEST_F(CommandsTest, ExtractedMailsBoxes) {
        MailOf({}),
        {"box 0 Decode complete.|mail.eml holds no attachments."}},
       {"a part cut short: the warning names its file",
-       MailOf({Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlue")}),
+       MailOf(
+           {Attachment("application/pdf", "report.pdf", "JVBERi0xLjQgdGlue")}),
        {"box 16 mail.eml|report.pdf may be short: its Base64 data are "
         "damaged or end early.",
         "box 0 Decode complete.|Extracted 1 file: report.pdf."}},
