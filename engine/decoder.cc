@@ -99,6 +99,7 @@ void decode_whole_lines(Conversion& c) {
     c.accum = (last[-3] << 16) | (last[-2] << 8) | last[-1];
     p += done * stride;
   }
+  if (p != start) c.text.SawDataLines();
   c.fin->Skip(p - start);
 }
 

@@ -38,7 +38,7 @@ void TextWatch::Saw(const char* line, size_t n, bool piece, bool data) {
     return;
   }
   if (data) {
-    in_field_ = line_is_kept_ = false;
+    SawDataLines();
     return;
   }
   LineShape shape = line_shape(line, n);

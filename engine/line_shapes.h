@@ -36,12 +36,15 @@ class TextWatch {
   // when it continues a line read in pieces; `data` when its symbols went
   // into an output.
   void Saw(const char* line, size_t n, bool piece, bool data);
+  // Whole data lines that went into an output without being read one by
+  // one (the decoder's fast path): as Saw of each.
+  void SawDataLines() { in_field_ = line_is_kept_ = false; }
   // A line of text has been seen.
   bool text() const { return text_; }
 
  private:
   bool text_ = false;
-  bool in_field_ = false;    // the last line was a header field or its fold
+  bool in_field_ = false;      // the last line was a header field or its fold
   bool line_is_kept_ = false;  // the line being read in pieces began as a
                                // field or a boundary: its rest belongs to it
 };

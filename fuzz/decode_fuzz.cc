@@ -1,12 +1,14 @@
 // Fuzz target: a whole DECODE of arbitrary bytes.
 //
-// The input is written to "in.txt" in a fresh directory, which is made
-// current, and decoded as the Decode command does it (convert). Afterwards:
+// The input is written to "in.txt" in the one directory of a fresh
+// MemoryDisk, which is made current, and decoded as the Decode command does
+// it (convert), every file on that disk. Afterwards:
 // - nothing was created beside that directory, and inside it only regular
 //   files: "in.txt", the scratch file "$$$$$$$$.$$$" only after a failure,
 //   and outputs whose names are made of word characters other than "/" (what
 //   is left of a header's name; a directory "." or ".." is never a regular
-//   file), no temporary among them;
+//   file), no temporary among them (a name that begins with ".tarvik-"
+//   only when the text as the decoder reads it holds one);
 // - "in.txt" is a regular file, unchanged after a failure;
 // - the messages are the decoder's own, with the caption "Error", each of
 //   its kind; those that beep do, and only they; a success shows only the
@@ -31,7 +33,7 @@
 #include "engine/convert.h"
 #include "engine/messages.h"
 #include "fuzz/fuzz_util.h"
-#include "tests/support/faulty_disk.h"
+#include "tests/support/memory_disk.h"
 #include "tests/support/recording_reporter.h"
 
 namespace {
@@ -101,6 +103,18 @@ void check_messages(const RecordingReporter& r, int result) {
     FUZZ_CHECK(finals == 1, "result 1 without its message:" + seen);
 }
 
+// The input as the decoder reads it (every CR dropped, nothing from the first
+// Ctrl-Z on), ended by an LF if it has text that does not end with one.
+std::string text_with_line_end(const std::string& input) {
+  std::string text;
+  for (char ch : input) {
+    if (ch == '\x1a') break;
+    if (ch != '\r') text += ch;
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
 // What one decode left: its result, its messages, fileOut, and every file in
 // its directory with its bytes.
 struct Outcome {
@@ -111,14 +125,13 @@ struct Outcome {
 };
 
 // Decodes `input` as "in.txt" in a fresh directory and checks what it left.
-Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
-               const std::string& input) {
+Outcome decode(RecordingReporter& recording, const std::string& input) {
   Outcome o;
   recording.Clear();
-  sandbox.Enter();
-  write_file(kInput, input);
+  MemoryDisk disk;
+  enter_work_dir(disk);
+  write_file(disk, kInput, input);
 
-  FaultyDisk disk;  // no faults: it counts the files left open
   o.result = convert(DECODE, kInput, &o.fileOut, recording, disk);
   o.messages = recording.Lines();
 
@@ -134,21 +147,25 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
     o.fileOut.clear();
   }
 
-  std::vector<std::string> names = list_dir(".");
+  check_nothing_beside_work_dir(disk);
+  std::vector<std::string> names = disk.List(".");
   std::string listing;
   for (const std::string& n : names) listing += " \"" + n + "\"";
   for (const std::string& name : names) {
-    FUZZ_CHECK(is_regular(name), "not a regular file: \"" + name + "\"");
+    FUZZ_CHECK(is_regular(disk, name), "not a regular file: \"" + name + "\"");
     if (name == kScratchName) {
       FUZZ_CHECK(o.result == 1, "the scratch file is left after a success");
     } else if (name != kInput) {
       FUZZ_CHECK(header_name_left(name),
                  "an output name the rules do not allow:" + listing);
-      FUZZ_CHECK(name.compare(0, 8, ".tarvik-") != 0 ||
-                     input.find(".tarvik-") != std::string::npos,
-                 "a temporary is left:" + listing);
+      // A header can name a file so, with CRs inside the name that the
+      // decoder drops.
+      FUZZ_CHECK(
+          name.compare(0, 8, ".tarvik-") != 0 ||
+              text_with_line_end(input).find(".tarvik-") != std::string::npos,
+          "a temporary is left:" + listing);
     }
-    o.files[name] = read_file(name);
+    o.files[name] = read_file(disk, name);
   }
   FUZZ_CHECK(o.files.count(kInput) == 1, "the input is gone:" + listing);
   const std::string last = o.messages.empty() ? "" : o.messages.back();
@@ -159,30 +176,15 @@ Outcome decode(Sandbox& sandbox, RecordingReporter& recording,
                "the kept bytes are not in the scratch file:" + listing);
   if (o.result == 1)
     FUZZ_CHECK(o.files[kInput] == input, "the input changed after a failure");
-
-  sandbox.Leave();
   return o;
-}
-
-// The input as the decoder reads it (every CR dropped, nothing from the first
-// Ctrl-Z on), ended by an LF if it has text that does not end with one.
-std::string text_with_line_end(const std::string& input) {
-  std::string text;
-  for (char ch : input) {
-    if (ch == '\x1a') break;
-    if (ch != '\r') text += ch;
-  }
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  return text;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Sandbox sandbox("decode");
   static RecordingReporter recording;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  Outcome first = decode(sandbox, recording, input);
+  Outcome first = decode(recording, input);
 
   // The same text with its CRs dropped and a line end at its end must be
   // decoded alike: the same result, messages, first name and files; the
@@ -194,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (z != std::string::npos &&
       input.find_first_not_of("\x1a\r\n", z) != std::string::npos)
     return 0;
-  Outcome second = decode(sandbox, recording, text);
+  Outcome second = decode(recording, text);
   std::string seen;
   for (const std::string& l : first.messages) seen += "\n    first:  " + l;
   for (const std::string& l : second.messages) seen += "\n    second: " + l;

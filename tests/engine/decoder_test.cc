@@ -78,20 +78,27 @@ void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.label; }
 class DecoderCaseTest : public DecoderTest,
                         public ::testing::WithParamInterface<DecodeCase> {};
 
+// Each case on the real disk, then on a MemoryDisk: the rules of decoding
+// hold on any file system.
 TEST_P(DecoderCaseTest, FilesMessagesResult) {
   const DecodeCase& c = GetParam();
-  WriteFile(c.name, c.input);
-  std::string out;
-  EXPECT_EQ(c.result, Decode(c.name, &out));
-  EXPECT_EQ(c.messages, Messages());
-  if (c.file_out) {
-    EXPECT_EQ(c.file_out, out);
+  for (bool memory : {false, true}) {
+    SCOPED_TRACE(memory ? "on a MemoryDisk" : "on the real disk");
+    if (memory) UseMemoryDisk();
+    recording_.Clear();
+    WriteFile(c.name, c.input);
+    std::string out;
+    EXPECT_EQ(c.result, Decode(c.name, &out));
+    EXPECT_EQ(c.messages, Messages());
+    if (c.file_out) {
+      EXPECT_EQ(c.file_out, out);
+    }
+    Files expected = c.files;
+    expected[c.name] = c.input_after ? *c.input_after : c.input;
+    Files got;
+    for (const std::string& n : ListDir()) got[n] = ReadFile(n);
+    EXPECT_EQ(expected, got);
   }
-  Files expected = c.files;
-  expected[c.name] = c.input_after ? *c.input_after : c.input;
-  Files got;
-  for (const std::string& n : ListDir()) got[n] = ReadFile(n);
-  EXPECT_EQ(expected, got);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<DecodeCase>& info) {
@@ -724,6 +731,16 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "IN.TXT",
                    "ABC"},
+        // Regression: data lines taken whole by the fast path left the
+        // watch thinking a field went on, so a blank-first line after them
+        // passed for its fold; with a CR inside one of them, it did not.
+        DecodeCase{"FieldThenDataThenIndentedWords",
+                   Text({"X-Field: " + std::string(70, 'q') + "QUJD", "REVG",
+                         " indented words"}),
+                   {{kScratch, "ABCDEF"}},
+                   {kBeep, KeptIn(kScratch)},
+                   1,
+                   "IN.TXT"},
         // Nothing names a file and no data line stands.
         DecodeCase{"HeaderLinesOnly",
                    Text({"Subject: nothing", "From: someone", ""}),

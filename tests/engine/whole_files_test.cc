@@ -294,7 +294,7 @@ TEST_F(WholeFilesTest, AnInputReplacedMeanwhileIsNotOverwritten) {
   WriteFile("in.txt", kUnnamed);
   FaultyDisk faulty;
   faulty.on_open_write = [](const char*) {
-    WriteFile("new.txt", "a new file");
+    ::WriteFile("new.txt", "a new file");
     ASSERT_EQ(0, rename("new.txt", "in.txt"));
   };
   UseDisk(&faulty);

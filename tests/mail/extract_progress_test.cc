@@ -5,6 +5,7 @@
 
 #include "mail/extract.h"
 #include "tests/support/base64_model.h"
+#include "tests/support/memory_disk.h"
 #include "tests/support/recording_reporter.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,8 +30,7 @@ std::string Message(const std::string& names) {
       "From: a@example.org\nMIME-Version: 1.0\n"
       "Content-Type: multipart/mixed; boundary=b\n\n";
   for (char n : names)
-    m += Attachment("b", std::string(1, n) + ".bin",
-                    std::string(300000, n));
+    m += Attachment("b", std::string(1, n) + ".bin", std::string(300000, n));
   return m + "--b--\n";
 }
 
@@ -46,28 +46,33 @@ TEST_F(ExtractProgressTest, TheBodiesAreCountedThroughTheWholeMail) {
        "From a@example.org Tue Dec 22 08:00:00 2026\n" + Message("d") +
            "\nFrom b@example.org Tue Dec 22 08:00:01 2026\n" + Message("e")},
   };
-  for (const auto& c : cases) {
-    WriteFile("in.mail", c.mail);
-    RecordingReporter reporter;
-    NoListener listener;
-    PosixDisk disk;
-    ExtractOptions options;
-    options.overwrite = true;
-    ASSERT_EQ(0, extract("in.mail", options, reporter, listener, disk))
-        << c.what;
-    // Before, it stayed at 0 for every part of a MIME message.
-    const auto& steps = reporter.progress();
-    ASSERT_FALSE(steps.empty()) << c.what;
-    const long long size = static_cast<long long>(c.mail.size());
-    long long last = 0;
-    for (const auto& s : steps) {
-      EXPECT_EQ(size, s.second) << c.what;
-      EXPECT_GE(s.first, last) << c.what;
-      last = s.first;
+  // On the real disk and on a MemoryDisk alike.
+  for (const auto& c : cases)
+    for (bool memory : {false, true}) {
+      WriteFile("in.mail", c.mail);
+      MemoryDisk memory_disk;
+      ASSERT_EQ(0, memory_disk.WriteFile("in.mail", c.mail));
+      PosixDisk posix_disk;
+      Disk& disk = memory ? static_cast<Disk&>(memory_disk) : posix_disk;
+      RecordingReporter reporter;
+      NoListener listener;
+      ExtractOptions options;
+      options.overwrite = true;
+      ASSERT_EQ(0, extract("in.mail", options, reporter, listener, disk))
+          << c.what;
+      // Before, it stayed at 0 for every part of a MIME message.
+      const auto& steps = reporter.progress();
+      ASSERT_FALSE(steps.empty()) << c.what;
+      const long long size = static_cast<long long>(c.mail.size());
+      long long last = 0;
+      for (const auto& s : steps) {
+        EXPECT_EQ(size, s.second) << c.what;
+        EXPECT_GE(s.first, last) << c.what;
+        last = s.first;
+      }
+      EXPECT_GT(steps.front().first, 0) << c.what;
+      EXPECT_GT(last, size * 9 / 10) << c.what;
     }
-    EXPECT_GT(steps.front().first, 0) << c.what;
-    EXPECT_GT(last, size * 9 / 10) << c.what;
-  }
 }
 
 }  // namespace

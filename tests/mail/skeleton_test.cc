@@ -3,9 +3,6 @@
 // back; and it is short where the mail's bodies are Base64.
 #include "mail/skeleton.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,20 +139,17 @@ TEST_F(SkeletonTest, TheParserFindsTheSamePartsAndBodies) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     WriteFile("mail", c.mail);
-    int fd = open("mail", O_RDONLY);
-    ASSERT_GE(fd, 0);
     Skeleton skeleton;
     ASSERT_TRUE(skeleton.Build(*Mail(), c.mail.size() + 1));
     EXPECT_EQ(c.shorter, skeleton.text().size() < c.mail.size())
         << skeleton.text().size() << " of " << c.mail.size();
-    std::vector<ParsedPart> want = parse_parts(fd, c.mbox, nullptr);
-    std::vector<ParsedPart> got = parse_parts(fd, c.mbox, &skeleton);
+    std::vector<ParsedPart> want = parse_parts(c.mail, c.mbox, nullptr);
+    std::vector<ParsedPart> got = parse_parts(c.mail, c.mbox, &skeleton);
     EXPECT_FALSE(want.empty());
     ASSERT_EQ(want.size(), got.size());
     for (size_t i = 0; i < want.size(); ++i)
       EXPECT_EQ(want[i], got[i]) << describe(want[i]) << "\n"
                                  << describe(got[i]);
-    close(fd);
   }
 }
 

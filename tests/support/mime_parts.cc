@@ -3,7 +3,6 @@
 #include "tests/support/mime_parts.h"
 
 #include <gmime/gmime.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,16 +51,14 @@ std::string describe(const ParsedPart& p) {
          p.headers;
 }
 
-std::vector<ParsedPart> parse_parts(int fd, bool mbox,
+std::vector<ParsedPart> parse_parts(const std::string& mail, bool mbox,
                                     const Skeleton* skeleton) {
   static const bool ready = (g_mime_init(), true);
   (void)ready;
   std::vector<ParsedPart> parts;
-  lseek(fd, 0, SEEK_SET);  // a file stream starts where its file is
+  const std::string& text = skeleton ? skeleton->text() : mail;
   GMimeStream* stream =
-      skeleton ? g_mime_stream_mem_new_with_buffer(skeleton->text().data(),
-                                                   skeleton->text().size())
-               : g_mime_stream_fs_new(dup(fd));
+      g_mime_stream_mem_new_with_buffer(text.data(), text.size());
   GMimeParser* parser = g_mime_parser_new_with_stream(stream);
   g_mime_parser_set_persist_stream(parser, TRUE);
   if (mbox) g_mime_parser_set_format(parser, GMIME_FORMAT_MBOX);

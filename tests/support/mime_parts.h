@@ -25,11 +25,11 @@ struct ParsedPart {
 // A part as one line, for a failure's message.
 std::string describe(const ParsedPart& part);
 
-// Parses the mail in the file `fd` (an mbox when `mbox`) with a persistent
-// stream, as extract does: the mail itself when `skeleton` is nullptr, else
-// the skeleton's text, whose bounds are taken back to the mail. `fd` stays
-// open.
-std::vector<ParsedPart> parse_parts(int fd, bool mbox,
+// Parses `mail` (an mbox when `mbox`) with a persistent stream, as extract
+// does, but from GMime's own memory stream: the mail itself when `skeleton`
+// is nullptr, else the skeleton's text, whose bounds are taken back to the
+// mail.
+std::vector<ParsedPart> parse_parts(const std::string& mail, bool mbox,
                                     const Skeleton* skeleton);
 
 #endif  // TARVIK_TESTS_SUPPORT_MIME_PARTS_H_
