@@ -61,12 +61,12 @@ ConvertOptions FormatOf(const CommandLine& line) {
 }
 
 int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
-  if (!OutputDirectoryOk(line.dir)) return 1;
+  PosixDisk disk;
+  if (!OutputDirectoryOk(disk, line.dir)) return 1;
   bool encode = line.verb == CommandLine::kEncode;
   if (encode && !NamesApart(line, format)) return 1;
   // The encoding itself on standard output leaves no room for lines there.
   Lines lines(line.quiet || line.output == "-", ShowsProgress(line));
-  PosixDisk disk;
   for (const std::string& file : line.files) {
     lines.set_file(file);
     std::string source;

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   }
   if (line.verb != CommandLine::kExtract)
     return UsageError("tarvik-cli-mail runs extract and encode --mail only");
-  if (!OutputDirectoryOk(line.dir)) return 1;
+  PosixDisk disk;
+  if (!OutputDirectoryOk(disk, line.dir)) return 1;
 
   ExtractOptions options;
   if (!line.dir.empty()) options.dir = line.dir;
@@ -57,7 +58,6 @@ int main(int argc, char** argv) {
   options.overwrite = line.overwrite;
   Lines lines(line.quiet, ShowsProgress(line));
   ExtractLines listener(&lines);
-  PosixDisk disk;
   for (const std::string& file : line.files) {
     lines.set_file(file);
     extract(file.c_str(), options, lines, listener, disk);

@@ -2,7 +2,6 @@
 // command line's own lines.
 #include "cli/read_command_line.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,13 +15,13 @@ int UsageError(const std::string& error) {
   return 2;
 }
 
-bool OutputDirectoryOk(const std::string& dir) {
+bool OutputDirectoryOk(Disk& disk, const std::string& dir) {
   if (dir.empty()) return true;
-  struct stat st;
+  FileInfo info;
   int error;
-  if (stat(dir.c_str(), &st) != 0)
+  if (!disk.Stat(dir.c_str(), true, &info))
     error = errno;
-  else if (!S_ISDIR(st.st_mode))
+  else if (info.type != FileInfo::kDirectory)
     error = ENOTDIR;
   else
     return true;

@@ -6,15 +6,18 @@
 
 #include <string>
 
+#include "engine/disk.h"
+
 #include "cli/command_line.h"
 
 // Prints "tarvik-cli: ERROR" and the hint to --help on standard error.
 // Returns 2, the exit status of a usage error.
 int UsageError(const std::string& error);
 
-// True when `dir` ("" : the current directory) is a directory; otherwise
-// prints "tarvik-cli: DIR: Cannot write into this directory. (REASON)".
-bool OutputDirectoryOk(const std::string& dir);
+// True when `dir` ("" : the current directory) is a directory on `disk`;
+// otherwise prints "tarvik-cli: DIR: Cannot write into this directory.
+// (REASON)".
+bool OutputDirectoryOk(Disk& disk, const std::string& dir);
 
 // Parses the program's arguments into `*line`. Returns -1 when its verb is
 // to run; otherwise the exit status, after printing the usage error, or the
