@@ -1,8 +1,19 @@
 // Outputs through a temporary and one rename.
 #include "engine/output.h"
 
+#include <sys/stat.h>
+
 #include <cassert>
 #include <cerrno>
+
+namespace {
+
+// The mode of a file that replaces one of `mode`: the same permissions,
+// never set-user-ID or set-group-ID, as the system clears them when a file
+// is written (the new bytes are not what the bits were granted to).
+mode_t replacing_mode(mode_t mode) { return mode & ~(S_ISUID | S_ISGID); }
+
+}  // namespace
 
 Status Output::OpenFor(const std::string& name, Stream::Mode mode) {
   if (name.empty()) return Status::Error(0);
@@ -15,7 +26,7 @@ Status Output::OpenFor(const std::string& name, Stream::Mode mode) {
     if (now.type == FileInfo::kRegular) {
       // A file that may not be written is not replaced either.
       if (!disk_.Writable(name.c_str())) return Status::Error(EACCES);
-      mode_ = now.mode;
+      mode_ = replacing_mode(now.mode);
       owner_ = now;
       keep_owner_ = true;
     }
@@ -32,7 +43,7 @@ Status Output::OpenNew(const std::string& near, Stream::Mode mode) {
 }
 
 Status Output::OpenReplacing(const FileInfo& like, Stream::Mode mode) {
-  mode_ = like.mode;
+  mode_ = replacing_mode(like.mode);
   owner_ = like;
   keep_owner_ = true;
   sync_ = true;

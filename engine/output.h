@@ -22,8 +22,8 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   // Opens an output that is to take the name `name`. What `name` is now
-  // decides the new file's mode: a regular file's mode, owner and group are
-  // kept; a link (whose target is never touched) or nothing gives a new
+  // decides the new file's mode: a regular file's mode (less set-user-ID and
+  // set-group-ID), owner and group are kept; a link (whose target is never touched) or nothing gives a new
   // file's mode. An empty name, a directory, a FIFO, a socket, a device or a
   // regular file that the process may not write is refused. Fails (nothing
   // made) when refused (EISDIR for a directory, EACCES for a file that may
@@ -34,7 +34,8 @@ class Output {
   // new file. REQUIRES: not open.
   Status OpenNew(const std::string& near, Stream::Mode mode);
   // Opens an output in the current directory whose bytes are to replace the
-  // file `like` (the input): it gets its mode, owner and group, and it is
+  // file `like` (the input): it gets its mode (less set-user-ID and
+  // set-group-ID), owner and group, and it is
   // synced before it is closed. REQUIRES: not open.
   Status OpenReplacing(const FileInfo& like, Stream::Mode mode);
 

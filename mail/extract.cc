@@ -108,6 +108,7 @@ int Extraction::Run() {
     return 1;
   }
   reports_.set_size(in.size());
+  if (in.regular()) names_.set_input(in.info());
 
   // What the text begins with: an mbox's "From " line, or bare Base64.
   char head[256];

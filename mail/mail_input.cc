@@ -30,15 +30,15 @@ Status MailInput::Open(const char* path, Disk& disk) {
     what_ = "standard input";
     std::unique_ptr<File> in(disk.StandardInput());
     if (!in) return Status::Error(errno);
+    if (in->Info(&info_) != 0) info_ = FileInfo();
     Status spooled = Spool(in.get(), disk);
     in->Close();
     return spooled;
   }
   std::unique_ptr<File> in(disk.Open(path, Disk::READ));
-  FileInfo info;
-  if (!in || in->Info(&info) != 0) return Status::Error(errno);
-  if (info.type == FileInfo::kRegular) {
-    size_ = info.size;
+  if (!in || in->Info(&info_) != 0) return Status::Error(errno);
+  if (info_.type == FileInfo::kRegular) {
+    size_ = info_.size;
     file_.reset(in.release());
     return Status();
   }

@@ -22,6 +22,10 @@ class MailInput {
   // that read it. REQUIRES: Open returned true.
   const std::shared_ptr<File>& file() const { return file_; }
   long long size() const { return size_; }
+  // What the input was when opened, and whether it is a regular file (of
+  // which no output may take the place).
+  const FileInfo& info() const { return info_; }
+  bool regular() const { return info_.type == FileInfo::kRegular; }
 
   const char* what() const { return what_; }
 
@@ -32,6 +36,7 @@ class MailInput {
 
   std::shared_ptr<File> file_;
   long long size_ = 0;
+  FileInfo info_;
   const char* what_ = "the file";
 };
 

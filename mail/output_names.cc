@@ -9,14 +9,18 @@ std::string OutputNames::Next(const std::string& name,
   return name.empty() ? fallback_name(files_, type) : name;
 }
 
-std::string OutputNames::Free(const std::string& name) const {
-  for (int k = 0; k < 10000; ++k) {
+std::string OutputNames::Free(const std::string& name) {
+  // Every name skipped is taken or stands in the directory, so the search
+  // ends.
+  for (int& k = next_[name];; ++k) {
     std::string candidate = k == 0 ? name : numbered_name(name, k);
-    FileInfo there;
     if (taken_.count(candidate)) continue;
-    if (!overwrite_ && disk_.Stat(PathOf(candidate).c_str(), false, &there))
+    const std::string path = PathOf(candidate);
+    FileInfo there;
+    if (!overwrite_ && disk_.Stat(path.c_str(), false, &there)) continue;
+    if (has_input_ && disk_.Stat(path.c_str(), true, &there) &&
+        there.Same(input_))
       continue;
     return candidate;
   }
-  return "";
 }

@@ -2,10 +2,12 @@
 // directory: a part's own name, or "part-N.ext" for a part without one
 // (N counting the files of the run), and, when that name is taken (by a
 // file of this run, or without --overwrite by any file there), the first
-// free "name (k).ext".
+// free "name (k).ext". A name of the input itself is never given, with or
+// without --overwrite.
 #ifndef TARVIK_MAIL_OUTPUT_NAMES_H_
 #define TARVIK_MAIL_OUTPUT_NAMES_H_
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -22,10 +24,17 @@ class OutputNames {
   // or when it is empty the fallback for a part of `type`; counts the file.
   std::string Next(const std::string& name, const std::string& type);
 
-  // `name`, or the first "name (k).ext" that no file of this run has taken
-  // and, without --overwrite, that names nothing in the directory; "" when
-  // none of 10000 is free.
-  std::string Free(const std::string& name) const;
+  // `name`, or the first "name (k).ext" that no file of this run has taken,
+  // that is not the input, and, without --overwrite, that names nothing in
+  // the directory. The search for a name goes on where the last one for it
+  // stopped, so that n files of one name cost n looks, not n * n.
+  std::string Free(const std::string& name);
+
+  // The input, which no name may be (by device and inode).
+  void set_input(const FileInfo& input) {
+    input_ = input;
+    has_input_ = true;
+  }
 
   // Marks `name` as taken by a file of this run.
   void Take(const std::string& name) { taken_.insert(name); }
@@ -41,6 +50,9 @@ class OutputNames {
   Disk& disk_;
   int files_ = 0;  // named so far, for the names of parts without one
   std::set<std::string> taken_;
+  std::map<std::string, int> next_;  // where the search for a name goes on
+  FileInfo input_;
+  bool has_input_ = false;
 };
 
 #endif  // TARVIK_MAIL_OUTPUT_NAMES_H_

@@ -186,6 +186,20 @@ TEST_F(WholeFilesTest, ModesAndOwnersAreKept) {
   }
 }
 
+// Regression: a replaced set-user-ID file kept the bit on the new bytes.
+TEST_F(WholeFilesTest, ReplacedFilesNeverKeepSetUserOrGroupId) {
+  WriteFile("in.txt", kNamed);
+  WriteFile("out.bin", "old");
+  ASSERT_EQ(0, chmod("out.bin", 04755));
+  ASSERT_EQ(0, Decode("in.txt"));
+  EXPECT_EQ(0755u, ModeOf("out.bin"));  // a named output over it
+  WriteFile("setgid.txt", kUnnamed);
+  ASSERT_EQ(0, chmod("setgid.txt", 02750));
+  ASSERT_EQ(0, Decode("setgid.txt"));
+  EXPECT_EQ(0750u, ModeOf("setgid.txt"));  // decoded in place
+  EXPECT_EQ("payload bytes", ReadFile("setgid.txt"));
+}
+
 TEST(PosixDiskTemp, PrivateWhileWrittenAndNeverThroughALink) {
   char dir[] = "/tmp/tarvik-temp-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
