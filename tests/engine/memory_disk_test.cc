@@ -5,11 +5,9 @@
 // same files on both.
 #include "tests/support/memory_disk.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -53,16 +51,7 @@ class RealSide : public Side {
     return mkfifo(path.c_str(), 0644);
   }
   std::vector<std::string> List(const std::string& dir) override {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return ListDir(dir);
   }
 
  private:

@@ -13,8 +13,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // The bytes of `path`; fails the test when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
-// The names in the current directory, sorted.
-std::vector<std::string> ListDir();
+// The names in the directory `dir` (the current one by default), sorted,
+// without "." and "..".
+std::vector<std::string> ListDir(const std::string& dir = ".");
 
 class TempDirTest : public ::testing::Test {
  protected:
