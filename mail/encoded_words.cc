@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "mail/names.h"
+
 std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -61,4 +63,25 @@ std::string encoded_words_param(GMimeObject* object, const char* header,
     return decode_words(quoted);
   }
   return "";
+}
+
+std::string part_file_name(GMimePart* part) {
+  // Content-Disposition's filename first, then Content-Type's name.
+  GMimeObject* object = GMIME_OBJECT(part);
+  std::string raw_name =
+      encoded_words_param(object, "Content-Disposition", "filename");
+  GMimeContentDisposition* disposition =
+      g_mime_object_get_content_disposition(object);
+  const char* from_disposition =
+      disposition
+          ? g_mime_content_disposition_get_parameter(disposition, "filename")
+          : nullptr;
+  if (raw_name.empty() && from_disposition) raw_name = from_disposition;
+  if (raw_name.empty())
+    raw_name = encoded_words_param(object, "Content-Type", "name");
+  if (raw_name.empty()) {
+    const char* n = g_mime_part_get_filename(part);
+    raw_name = n ? n : "";
+  }
+  return safe_name(raw_name);
 }

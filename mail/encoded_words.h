@@ -22,6 +22,10 @@ std::string decode_words(const std::string& text);
 std::string encoded_words_param(GMimeObject* object, const char* header,
                                 const char* param);
 
+// The file name that `part` gives, made safe (safe_name): Content-
+// Disposition's filename first, then Content-Type's name; "" for none.
+std::string part_file_name(GMimePart* part);
+
 // `s` with its ASCII capitals made small.
 std::string lower(std::string s);
 

@@ -126,24 +126,7 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
   char* type_text = g_mime_content_type_get_mime_type(ct);
   p.type = lower(type_text ? type_text : "application/octet-stream");
   g_free(type_text);
-  // Content-Disposition's filename first, then Content-Type's name.
-  GMimeObject* object = GMIME_OBJECT(part);
-  std::string raw_name =
-      encoded_words_param(object, "Content-Disposition", "filename");
-  GMimeContentDisposition* disposition =
-      g_mime_object_get_content_disposition(object);
-  const char* from_disposition =
-      disposition
-          ? g_mime_content_disposition_get_parameter(disposition, "filename")
-          : nullptr;
-  if (raw_name.empty() && from_disposition) raw_name = from_disposition;
-  if (raw_name.empty())
-    raw_name = encoded_words_param(object, "Content-Type", "name");
-  if (raw_name.empty()) {
-    const char* n = g_mime_part_get_filename(part);
-    raw_name = n ? n : "";
-  }
-  p.name = safe_name(raw_name);
+  p.name = part_file_name(part);
   p.encoding = g_mime_part_get_content_encoding(part);
   GPtr<GMimeStream> body = Body(part);
   if (!body) return;
