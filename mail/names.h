@@ -9,12 +9,19 @@
 // The longest name, in bytes, that a file system takes.
 const size_t kMaxNameBytes = 255;
 
-// `raw`, a name as the mail gives it (UTF-8), made safe: only its last
-// element across "/" and "\" is kept, control characters and the blanks
-// around it are removed, a
-// leading "." becomes "_" (no hidden files), and it is cut to
-// kMaxNameBytes at a character boundary, keeping its extension. Returns ""
-// when nothing usable is left ("", ".", "..").
+// `bytes` as valid UTF-8: each well-formed character as it was, and each
+// maximal piece that is none (a byte that starts no character, or the
+// start of one cut short) replaced by one U+FFFD, as Python's "replace"
+// does. Overlong forms, surrogates and code points above U+10FFFF are no
+// characters.
+std::string valid_utf8(const std::string& bytes);
+
+// `raw`, a name as the mail gives it (UTF-8; it may hold a NUL), made safe:
+// made valid UTF-8 (valid_utf8), only its last element across "/" and "\"
+// kept, its control characters (C0 with NUL, DEL, C1: U+0080 to U+009F)
+// and the blanks around it removed, a leading "." made "_" (no hidden
+// files), and cut to kMaxNameBytes at a character boundary, keeping its
+// extension. Returns "" when nothing usable is left ("", ".", "..").
 std::string safe_name(const std::string& raw);
 
 // The name of the `n`-th file (from 1) of an input when its part has no

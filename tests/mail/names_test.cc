@@ -10,7 +10,7 @@ namespace {
 
 TEST(SafeName, OnlyALastElementWithoutControlsOrALeadingDot) {
   const struct {
-    const char* raw;
+    std::string raw;  // a string, so that it can hold a NUL
     const char* safe;
   } cases[] = {
       {"report.pdf", "report.pdf"},
@@ -26,6 +26,37 @@ TEST(SafeName, OnlyALastElementWithoutControlsOrALeadingDot) {
       {"a\tb\nc\x7f.txt", "abc.txt"},
       {"  padded name.txt  ", "padded name.txt"},
       {"   ", ""},
+      // Before, each of these kept its control: a NUL, C1's CSI (a
+      // terminal's escape) and NEL, and the C1 controls next to a "/".
+      {std::string("evil.exe\0.txt", 13), "evil.exe.txt"},
+      {"a\xc2\x9b"
+       "31mb\xc2\x85.txt",
+       "a31mb.txt"},
+      {"dir\xc2\x80/\xc2\x9f"
+       "c\xc2\xa0.txt",
+       "c\xc2\xa0.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.safe, safe_name(c.raw)) << c.raw;
+}
+
+// Regression: bytes that are no UTF-8 went into the name as they were.
+TEST(SafeName, ValidUtf8EachBadSequenceOneReplacementCharacter) {
+  const std::string kBad = "\xef\xbf\xbd";  // U+FFFD
+  const struct {
+    const char* raw;
+    std::string safe;
+  } cases[] = {
+      {"a\xff\xfe"
+       "b.txt",
+       "a" + kBad + kBad + "b.txt"},
+      {"\xe6\x97.txt", kBad + ".txt"},           // a character cut short
+      {"\xe6\x97\xa5.txt", "\xe6\x97\xa5.txt"},  // the whole of it
+      {"a\xc0\xaf"
+       "b",
+       "a" + kBad + kBad + "b"},                          // an overlong "/"
+      {"\xed\xa0\x80.txt", kBad + kBad + kBad + ".txt"},  // a surrogate
+      {"\xf4\x90\x80\x80", kBad + kBad + kBad + kBad},    // above U+10FFFF
+      {"\xf0\x9f\x98\x80.png", "\xf0\x9f\x98\x80.png"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.safe, safe_name(c.raw)) << c.raw;
 }
