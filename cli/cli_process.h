@@ -1,6 +1,6 @@
 // The process of each program of tarvik-cli, set up before anything else:
-// the engine's surroundings (engine/process.h), and the last resort when
-// memory runs so short that an exception escapes main.
+// the engine's surroundings (engine/process.h), and the last resorts when
+// memory runs so short that an exception escapes main or a library gives up.
 #ifndef TARVIK_CLI_CLI_PROCESS_H_
 #define TARVIK_CLI_CLI_PROCESS_H_
 
@@ -8,7 +8,16 @@
 // or one that could not even be made, ends the run: the live temporaries
 // are removed, "tarvik-cli: Not enough memory." goes to standard error, and
 // the exit status is 1. Nothing but an allocation throws in tarvik-cli, so
-// that is what ran out. Call once, first in main.
+// that is what ran out. And EndLibraryFailuresCleanly. Call once, first in
+// main.
 void PrepareCliProcess();
+
+// A library that gives up by abort() or a trap (SIGABRT, SIGTRAP: GLib's
+// when its own allocations fail) ends the run as memory that runs out
+// does, after the library's own line: the live temporaries are removed,
+// "tarvik-cli: Stopped by a fatal error in a library." goes to standard
+// error, and the exit status is 1, never the signal. Safe before main,
+// before any library's constructor has run (which GLib's can abort).
+void EndLibraryFailuresCleanly();
 
 #endif  // TARVIK_CLI_CLI_PROCESS_H_

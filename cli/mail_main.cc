@@ -31,6 +31,13 @@ class ExtractLines : public ExtractListener {
   Lines* lines_;
 };
 
+// GLib's constructors allocate, and abort when they cannot, before main
+// runs: the executable's preinit functions run before any library's.
+void BeforeTheLibraries(int, char**, char**) { EndLibraryFailuresCleanly(); }
+using PreinitFunction = void (*)(int, char**, char**);
+__attribute__((section(".preinit_array"), used))
+const PreinitFunction kBeforeTheLibraries = BeforeTheLibraries;
+
 }  // namespace
 
 int main(int argc, char** argv) {

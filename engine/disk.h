@@ -55,11 +55,30 @@ class File {
   // Closes the file. Returns 0, or -1 when the close reported an error (the
   // file is closed all the same).
   virtual int Close() = 0;
+
+  // The room on the file system that holds the file, as statvfs tells it.
+  struct Room {
+    long long free = -1;   // bytes a process without privileges may still
+                           // write
+    long long total = -1;  // bytes of the whole file system
+  };
+  // Fills `*room` for the file system that holds this file (fstatvfs).
+  // Returns 0, or -1 with errno set.
+  virtual int FreeRoom(Room* room) = 0;
+  // For a FIFO that may have been opened before its writer came (Disk::Open
+  // never waits): makes Read wait for the writer, as a blocking open would,
+  // so that Read returns the writer's bytes, or 0 once a writer has come and
+  // gone, instead of 0 at once. A pipe whose writer never comes is then
+  // waited for until the process ends. No effect on any other file. Returns
+  // 0, or -1 with errno set when what the file is cannot be told.
+  virtual int WaitForWriter() = 0;
 };
 
 class Disk {
  public:
-  enum Access { READ, WRITE };
+  // CREATE_NEW: like WRITE, but only a file that does not exist yet is
+  // made (EEXIST otherwise), and never through a link at the name.
+  enum Access { READ, WRITE, CREATE_NEW };
 
   virtual ~Disk() {}
   // Opens `path`: READ an existing file that is not a directory, never
@@ -83,8 +102,14 @@ class Disk {
   // exists (a link at `to` is replaced, never followed). Returns 0, or -1 on
   // failure (then both stay as they were).
   virtual int Rename(const char* from, const char* to) = 0;
+  // Gives `from` the name `to` in one step only if `to` does not exist
+  // (renameat2 with RENAME_NOREPLACE). Returns 0, or -1 on failure: EEXIST
+  // when `to` exists; EINVAL, ENOSYS or EOPNOTSUPP where the file system
+  // cannot rename so (then another way is to be taken).
+  virtual int RenameNew(const char* from, const char* to) = 0;
   // Gives the file `from` the second name `to`, which must not exist yet.
-  // Returns 0, or -1 on failure.
+  // Returns 0, or -1 on failure (EEXIST when `to` exists; EPERM or
+  // EOPNOTSUPP where the file system has no hard links).
   virtual int Link(const char* from, const char* to) = 0;
   // What `path` names, following links when `follow`. False when it names
   // nothing (or cannot be looked at).
@@ -105,6 +130,15 @@ class Disk {
   // True when the process may write the existing file `path`.
   virtual bool Writable(const char* path) = 0;
 
+  // A disk whose relative paths lead from the directory `dir` as it is now,
+  // wherever it is moved or whatever takes its name later (PosixDisk holds
+  // a descriptor of it); absolute paths stay as they are. This disk must
+  // outlive it; the caller owns it, and the files it opens must not outlive
+  // it. Returns nullptr when `dir` is no directory that can be opened, with
+  // errno telling why. The default joins `dir` before each relative path,
+  // which is right for a disk on which nothing else moves.
+  virtual Disk* OpenDirectory(const char* dir);
+
   // True when both paths exist and name one file, however they are spelt.
   bool SameFile(const char* a, const char* b) {
     FileInfo ia, ib;
@@ -115,11 +149,18 @@ class Disk {
 // The real file system of the process.
 class PosixDisk : public Disk {
  public:
+  PosixDisk() = default;
+  ~PosixDisk() override;
+  PosixDisk(const PosixDisk&) = delete;
+  PosixDisk& operator=(const PosixDisk&) = delete;
+
+  Disk* OpenDirectory(const char* dir) override;
   File* Open(const char* path, Access access) override;
   File* CreateTemp(const char* near, std::string* path) override;
   void KeepTemp(const char* path) override;
   int Remove(const char* path) override;
   int Rename(const char* from, const char* to) override;
+  int RenameNew(const char* from, const char* to) override;
   int Link(const char* from, const char* to) override;
   bool Stat(const char* path, bool follow, FileInfo* info) override;
   mode_t NewFileMode() override;
@@ -127,6 +168,14 @@ class PosixDisk : public Disk {
   File* StandardInput() override;
   File* CreateScratch() override;
   bool Writable(const char* path) override;
+
+ private:
+  // Relative paths from the directory `dir_fd`, which this disk owns.
+  explicit PosixDisk(int dir_fd) : dir_(dir_fd) {}
+  // The directory that relative paths lead from, for the *at calls.
+  int at() const;
+
+  int dir_ = -1;  // -1: the current directory
 };
 
 #endif  // TARVIK_ENGINE_DISK_H_

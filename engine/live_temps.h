@@ -30,10 +30,11 @@ class TempSignalsBlocked {
 // blocked (TempSignalsBlocked) from here until RegisterLiveTemp.
 int FreeLiveTempSlot(size_t length);
 
-// Registers the temporary `path` (relative to the current directory, which a
-// conversion does not change) in `slot`, from FreeLiveTempSlot with
-// path.size(). REQUIRES: the signals are still blocked.
-void RegisterLiveTemp(int slot, const std::string& path);
+// Registers the temporary `path`, relative to the directory descriptor
+// `dir` (AT_FDCWD: the current directory, which a conversion does not
+// change), in `slot`, from FreeLiveTempSlot with path.size(). REQUIRES: the
+// signals are still blocked; `dir` stays open while the temporary is live.
+void RegisterLiveTemp(int slot, int dir, const std::string& path);
 
 // Forgets `path` if it is a live temporary: it has been renamed or removed,
 // or is to stay. Any other path is left alone.

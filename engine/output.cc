@@ -13,6 +13,13 @@ namespace {
 // is written (the new bytes are not what the bits were granted to).
 mode_t replacing_mode(mode_t mode) { return mode & ~(S_ISUID | S_ISGID); }
 
+// True when `error` says that the file system cannot do the call at all
+// (no rename without replacing, no hard links), not that it failed.
+bool cannot_do(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EPERM;
+}
+
 }  // namespace
 
 Status Output::OpenFor(const std::string& name, Stream::Mode mode) {
@@ -93,36 +100,47 @@ Status Output::Finish() {
 
 Status Output::Land(const char* name) {
   if (disk_.Rename(temp_.c_str(), name) != 0) return Status::Error(errno);
-  temp_.clear();
-  finished_ = false;
-  return Status();
+  return Landed();
 }
 
 Status Output::Keep(const char* name) {
-  Status result;
-  if (disk_.Link(temp_.c_str(), name) == 0) {
-    disk_.Remove(temp_.c_str());
-  } else {
-    result = Status::Error(errno);
+  Status result = LandNew(name);
+  if (!result.ok()) {
     disk_.KeepTemp(temp_.c_str());
+    temp_.clear();
+    finished_ = false;
   }
-  temp_.clear();
-  finished_ = false;
   return result;
 }
 
 Status Output::LandNew(const char* name) {
-  FileInfo there;
-  if (disk_.Stat(name, false, &there)) return Status::Error(EEXIST);
+  // In one step where the file system renames without replacing.
+  if (disk_.RenameNew(temp_.c_str(), name) == 0) return Landed();
+  if (!cannot_do(errno)) return Status::Error(errno);
+  // Else in one step where it has hard links.
   if (disk_.Link(temp_.c_str(), name) == 0) {
     disk_.Remove(temp_.c_str());
-    temp_.clear();
-    finished_ = false;
-    return Status();
+    return Landed();
   }
-  // No hard links here (or the name was taken meanwhile).
-  if (disk_.Stat(name, false, &there)) return Status::Error(EEXIST);
-  return Land(name);
+  if (!cannot_do(errno)) return Status::Error(errno);
+  // Else the name is first made as an empty file of this output's, which
+  // fails when the name is taken, and then replaced.
+  File* mark = disk_.Open(name, Disk::CREATE_NEW);
+  if (!mark) return Status::Error(errno);
+  mark->Close();
+  delete mark;
+  if (disk_.Rename(temp_.c_str(), name) != 0) {
+    int error = errno;
+    disk_.Remove(name);
+    return Status::Error(error);
+  }
+  return Landed();
+}
+
+Status Output::Landed() {
+  temp_.clear();
+  finished_ = false;
+  return Status();
 }
 
 void Output::Discard() {

@@ -55,12 +55,15 @@ class Output {
   // On failure the temporary stays. REQUIRES: finished.
   Status Land(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it
-  // yet. On failure the temporary stays under its own name, for good.
-  // REQUIRES: finished.
+  // yet, as LandNew. On failure the temporary stays under its own name, for
+  // good. REQUIRES: finished.
   Status Keep(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it,
-  // in one step where the file system has hard links. Fails (EEXIST) when
-  // the name is taken: the temporary stays this output's, for another name.
+  // never replacing a file, even one that another process lands at the
+  // same moment: by a rename that does not replace where the file system
+  // has it, else by a hard link, else by making the name an empty file of
+  // its own first and then renaming onto it. Fails (EEXIST) when the name
+  // is taken: the temporary stays this output's, for another name.
   // REQUIRES: finished.
   Status LandNew(const char* name);
   // Closes and removes the temporary, if there is one.
@@ -68,6 +71,8 @@ class Output {
 
  private:
   Status Start(const char* near, Stream::Mode mode);
+  // The temporary has taken its name: it is this output's no longer.
+  Status Landed();
 
   StreamTable& streams_;
   Disk& disk_;

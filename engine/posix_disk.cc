@@ -1,14 +1,19 @@
-// PosixDisk: files through open, read, write and close; hidden temporaries
-// made with mkostemp, registered so that a signal that ends the process
+// PosixDisk: files through open, read, write and close, by paths relative to
+// the current directory or to a directory's descriptor (the *at calls);
+// hidden temporaries made as mkostemp makes them, registered so that a signal that ends the process
 // removes them (engine/live_temps.h).
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "engine/disk.h"
 #include "engine/live_temps.h"
@@ -41,8 +46,20 @@ class PosixFile : public File {
 
   long Read(void* p, size_t n) override {
     for (;;) {
+      // Until a writer has come, a FIFO's read gives 0 at once, but poll
+      // waits for the writer to write or to go.
+      if (await_writer_) {
+        if (!Await(POLLIN)) return -1;
+        await_writer_ = false;
+      }
       ssize_t got = ::read(fd_, p, n);
       if (got >= 0) return static_cast<long>(got);
+      // A descriptor left non-blocking (standard input from a parent that
+      // opened it so) is read as a blocking one.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!Await(POLLIN)) return -1;
+        continue;
+      }
       if (errno != EINTR) return -1;
     }
   }
@@ -86,16 +103,57 @@ class PosixFile : public File {
     return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
   }
 
+  int FreeRoom(Room* room) override {
+    struct statvfs fs;
+    if (::fstatvfs(fd_, &fs) != 0) return -1;
+    room->free = static_cast<long long>(fs.f_bavail) *
+                 static_cast<long long>(fs.f_frsize);
+    room->total = static_cast<long long>(fs.f_blocks) *
+                  static_cast<long long>(fs.f_frsize);
+    return 0;
+  }
+
+  int WaitForWriter() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    await_writer_ = S_ISFIFO(st.st_mode);
+    return 0;
+  }
+
  private:
+  // Waits until the descriptor is ready for `events` (or has met its end or
+  // an error, which the next read tells). False when poll fails.
+  bool Await(short events) {
+    struct pollfd p = {fd_, events, 0};
+    for (;;) {
+      if (::poll(&p, 1, -1) >= 0) return true;
+      if (errno != EINTR) return false;
+    }
+  }
+
   int fd_;
+  bool await_writer_ = false;  // a FIFO whose reads wait for a writer
 };
 
 }  // namespace
 
+int PosixDisk::at() const { return dir_ < 0 ? AT_FDCWD : dir_; }
+
+PosixDisk::~PosixDisk() {
+  if (dir_ >= 0) ::close(dir_);
+}
+
+Disk* PosixDisk::OpenDirectory(const char* dir) {
+  int fd = ::openat(at(), dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? nullptr : new PosixDisk(fd);
+}
+
 File* PosixDisk::Open(const char* path, Access access) {
   // O_NONBLOCK only keeps the open from waiting for the other end of a pipe.
-  int flags = access == READ ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  int flags = access == READ    ? O_RDONLY
+              : access == WRITE ? O_WRONLY | O_CREAT | O_TRUNC
+                                : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  int fd = ::openat(at(), path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   if (access == READ) {
     // A failed fstat's own reason; st is read only when it was filled.
@@ -136,41 +194,71 @@ File* PosixDisk::CreateScratch() {
 }
 
 File* PosixDisk::CreateTemp(const char* near, std::string* path) {
+  static const char kSymbols[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const char* slash = std::strrchr(near, '/');
   std::string name = slash ? std::string(near, slash + 1 - near) : "";
   name += ".tarvik-XXXXXX";
+  char* x = &name[name.size() - 6];
+  path->reserve(name.size());
   TempSignalsBlocked blocked;
   // A temporary that a signal could not remove is not made at all.
   int slot = FreeLiveTempSlot(name.size());
   if (slot < 0) return nullptr;
-  int fd = ::mkostemp(&name[0], O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  RegisterLiveTemp(slot, name);
-  *path = name;
-  return new PosixFile(fd);
+  // As mkostemp, but relative to the directory of this disk.
+  for (int tries = 0; tries < 100; ++tries) {
+    unsigned char r[6];
+    if (::getentropy(r, sizeof r) != 0) return nullptr;
+    for (int i = 0; i < 6; ++i) x[i] = kSymbols[r[i] % 62];
+    int fd = ::openat(at(), name.c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return nullptr;
+    // Nothing that could fail for memory comes after the registration, so
+    // that no temporary is left unregistered.
+    PosixFile* file = new (std::nothrow) PosixFile(fd);
+    if (!file) {
+      ::unlinkat(at(), name.c_str(), 0);
+      ::close(fd);
+      errno = ENOMEM;
+      return nullptr;
+    }
+    RegisterLiveTemp(slot, at(), name);
+    *path = name;  // within the room reserved above
+    return file;
+  }
+  errno = EEXIST;
+  return nullptr;
 }
 
 void PosixDisk::KeepTemp(const char* path) { ForgetLiveTemp(path); }
 
 int PosixDisk::Remove(const char* path) {
-  int result = ::unlink(path) == 0 ? 0 : -1;
+  int result = ::unlinkat(at(), path, 0) == 0 ? 0 : -1;
   ForgetLiveTemp(path);  // gone, or not to be removed by a signal either
   return result;
 }
 
 int PosixDisk::Rename(const char* from, const char* to) {
-  if (std::rename(from, to) != 0) return -1;
+  if (::renameat(at(), from, at(), to) != 0) return -1;
+  ForgetLiveTemp(from);
+  return 0;
+}
+
+int PosixDisk::RenameNew(const char* from, const char* to) {
+  if (::renameat2(at(), from, at(), to, RENAME_NOREPLACE) != 0) return -1;
   ForgetLiveTemp(from);
   return 0;
 }
 
 int PosixDisk::Link(const char* from, const char* to) {
-  return ::link(from, to) == 0 ? 0 : -1;
+  return ::linkat(at(), from, at(), to, 0) == 0 ? 0 : -1;
 }
 
 bool PosixDisk::Stat(const char* path, bool follow, FileInfo* info) {
   struct stat st;
-  if ((follow ? ::stat(path, &st) : ::lstat(path, &st)) != 0) return false;
+  if (::fstatat(at(), path, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
   Fill(st, info);
   return true;
 }
@@ -182,5 +270,5 @@ mode_t PosixDisk::NewFileMode() {
 }
 
 bool PosixDisk::Writable(const char* path) {
-  return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+  return ::faccessat(at(), path, W_OK, AT_EACCESS) == 0;
 }

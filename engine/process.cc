@@ -23,6 +23,7 @@ namespace {
 struct LiveTemps {
   static const int kSlots = 16;
   char path[kSlots][PATH_MAX];
+  int dir[kSlots];  // what each path is relative to
   volatile sig_atomic_t used[kSlots];
 };
 LiveTemps live_temps;
@@ -53,8 +54,9 @@ int FreeLiveTempSlot(size_t length) {
   return -1;
 }
 
-void RegisterLiveTemp(int slot, const std::string& path) {
+void RegisterLiveTemp(int slot, int dir, const std::string& path) {
   std::memcpy(live_temps.path[slot], path.c_str(), path.size() + 1);
+  live_temps.dir[slot] = dir;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   live_temps.used[slot] = 1;
 }
@@ -73,7 +75,7 @@ void ForgetLiveTemp(const char* path) {
 
 void RemoveLiveTemporaries() {
   for (int i = 0; i < LiveTemps::kSlots; ++i)
-    if (live_temps.used[i]) unlink(live_temps.path[i]);
+    if (live_temps.used[i]) unlinkat(live_temps.dir[i], live_temps.path[i], 0);
 }
 
 void PrepareProcess() {

@@ -4,6 +4,7 @@
 #include "mail/extract.h"
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "engine/alphabet.h"
@@ -14,6 +15,7 @@
 #include "mail/output_names.h"
 #include "mail/part_lister.h"
 #include "mail/part_writer.h"
+#include "mail/skeleton.h"
 #include "mail/walk.h"
 
 namespace {
@@ -54,61 +56,79 @@ class Extraction : public WalkVisitor {
         options_(o),
         listener_(l),
         disk_(d),
-        reports_(r, input),
-        names_(o.dir, o.overwrite, d),
-        writer_(o, names_, reports_, l, d) {}
+        reports_(r, input) {}
 
   int Run();
 
   void Part(const WalkedPart& part) override {
+    if (part.header_cut)
+      reports_.Warn("The header of part " + Place(part.message, part.path) +
+                    " was cut: it is longer than a mail's may be.");
     if (options_.list)
-      ListPart(part, names_, listener_, reports_);
+      ListPart(part, *names_, listener_, reports_);
     else
-      writer_.Write(part, mbox_);
+      writer_->Write(part, mbox_);
   }
 
-  void MessageEnd(bool truncated, bool too_deep) override {
-    // The message ends before its last boundary: its last part is cut.
-    if (truncated && !writer_.last().empty())
-      reports_.Warn(writer_.last() + " may be short: the mail ends inside it.");
-    if (too_deep)
+  void MessageEnd(const MessageEnding& end) override {
+    // The message ends before its last boundary: its last part is cut,
+    // unless the mail ends in the header of a part after it.
+    if (end.header_truncated)
+      reports_.Warn(
+          "The mail ends inside a part's header: that part was not "
+          "extracted.");
+    else if (end.truncated && !writer_->last().empty())
+      reports_.Warn(writer_->last() + " may be short: the mail ends inside it.");
+    if (end.too_deep)
       reports_.Warn(
           "Parts nested deeper than the parser follows were not extracted.");
-    writer_.ClearLast();
+    if (end.parts_cut)
+      reports_.Warn("The parts after part " + Place(end.message, end.last) +
+                    " were not extracted: a message has " +
+                    std::to_string(Skeleton::kMaxParts) + " at most.");
+    writer_->ClearLast();
   }
 
  private:
   void BareBase64(const MailInput& in);
+  // A part's place as messages give it: "2.1", or "2.1 of message 3" in an
+  // mbox.
+  std::string Place(int message, const std::string& path) const {
+    return mbox_ ? path + " of message " + std::to_string(message) : path;
+  }
 
   const char* input_;
   const ExtractOptions& options_;
   ExtractListener& listener_;
   Disk& disk_;
   ExtractReports reports_;
-  OutputNames names_;
-  PartWriter writer_;
+  // The output directory, held from the start, wherever it moves, and
+  // the names and files made in it.
+  std::unique_ptr<Disk> dir_;
+  std::unique_ptr<OutputNames> names_;
+  std::unique_ptr<PartWriter> writer_;
   bool mbox_ = false;
 };
 
 int Extraction::Run() {
-  FileInfo dir;
-  Status there;
-  if (!disk_.Stat(options_.dir.c_str(), true, &dir))
-    there = Status::Error(errno);
-  else if (dir.type != FileInfo::kDirectory)
-    there = Status::Error(ENOTDIR);
-  if (!there.ok()) {
-    reports_.Fail("Cannot write into " + options_.dir + ".", there);
+  dir_.reset(disk_.OpenDirectory(options_.dir.c_str()));
+  if (!dir_) {
+    reports_.Fail("Cannot write into " + options_.dir + ".",
+                  Status::Error(errno));
     return 1;
   }
+  names_ = std::make_unique<OutputNames>(options_.dir, options_.overwrite,
+                                         *dir_);
+  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_,
+                                         listener_, *dir_);
   MailInput in;
   Status opened = in.Open(input_, disk_);
   if (!opened.ok()) {
-    reports_.Fail(std::string("Cannot read ") + in.what() + ".", opened);
+    reports_.Fail(in.failure(), opened);
     return 1;
   }
   reports_.set_size(in.size());
-  if (in.regular()) names_.set_input(in.info());
+  if (in.regular()) names_->set_input(in.info());
 
   // What the text begins with: an mbox's "From " line, or bare Base64.
   char head[256];
@@ -121,22 +141,25 @@ int Extraction::Run() {
   } else {
     mbox_ = first.compare(0, 5, "From ") == 0;
     Status walked = WalkMail(in, mbox_, *this);
-    if (!walked.ok()) reports_.Fail("Cannot read the file.", walked);
+    // A cut input is told once, below, whichever read met its end.
+    if (!walked.ok() && !in.cut())
+      reports_.Fail("Cannot read the file.", walked);
   }
+  if (in.cut()) reports_.Fail(in.CutReport());
   return reports_.failed() ? 1 : 0;
 }
 
 void Extraction::BareBase64(const MailInput& in) {
   std::string name = bare_base64_name(input_);
   if (!options_.list) {
-    writer_.WriteBareBase64(*in.file(), name);
+    writer_->WriteBareBase64(*in.file(), name);
     return;
   }
   PartListing l;
   l.path = "1";
   l.type = "application/octet-stream";
   l.encoding = "base64";
-  l.name = names_.Free(name);
+  l.name = names_->Free(name);
   l.size = in.size();
   listener_.Listed(l);
 }

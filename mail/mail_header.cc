@@ -3,9 +3,11 @@
 
 #include <gio/gio.h>
 #include <gmime/gmime.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/control_chars.h"
 #include "mail/gmime_ptr.h"
@@ -24,12 +26,29 @@ std::string parameter_name(const std::string& name) {
   return replace_control_chars(valid.get(), '_');
 }
 
+// GIO's reader of the shared MIME database does not check its allocations:
+// a calloc that fails is a null pointer it writes through (SIGSEGV), and
+// where its cache cannot be mapped it reads the whole database in small
+// allocations instead. A guess is made only where this much address space
+// is free just before it: it takes 150 KiB with the cache (the mapping),
+// 400 KiB without.
+const size_t kRoomForTheDatabase = 1 << 20;
+
+bool room_for_the_database() {
+  void* room = mmap(nullptr, kRoomForTheDatabase, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, kRoomForTheDatabase);
+  return true;
+}
+
 }  // namespace
 
 MailHeader::MailHeader() { InitGMime(); }
 
 std::string guess_mime_type(const std::string& name, const unsigned char* head,
                             size_t n) {
+  if (!room_for_the_database()) throw std::bad_alloc();
   gboolean uncertain = FALSE;
   GText type(
       g_content_type_guess(name.c_str(), n ? head : nullptr, n, &uncertain));

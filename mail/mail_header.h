@@ -25,7 +25,9 @@ class MailHeader : public EncodingHeader {
   // blank line. Both parameters hold `name` whole, RFC 2231 encoded when it
   // is not ASCII or too long for one line; a name that is not UTF-8 has its
   // stray bytes replaced by U+FFFD, and control characters become "_" so
-  // that a name cannot break a header line.
+  // that a name cannot break a header line. Throws std::bad_alloc when
+  // memory runs short (guess_mime_type), which convert reports as
+  // "Not enough memory.".
   std::string Text(const std::string& name, const unsigned char* head,
                    size_t n) const override;
 };
@@ -34,7 +36,9 @@ class MailHeader : public EncodingHeader {
 // `name` whose first `n` bytes are `head`: "image/png", "text/plain", ...;
 // "application/octet-stream" when it knows nothing better, for a message or
 // a multipart (which cannot be Base64 encoded), and for a text whose first
-// bytes hold a CR (whose line ends a reader could change).
+// bytes hold a CR (whose line ends a reader could change). Throws
+// std::bad_alloc, as its allocations may, when memory is too short for the
+// database to be read safely.
 std::string guess_mime_type(const std::string& name, const unsigned char* head,
                             size_t n);
 

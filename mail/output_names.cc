@@ -15,10 +15,9 @@ std::string OutputNames::Free(const std::string& name) {
   for (int& k = next_[name];; ++k) {
     std::string candidate = k == 0 ? name : numbered_name(name, k);
     if (taken_.count(candidate)) continue;
-    const std::string path = PathOf(candidate);
     FileInfo there;
-    if (!overwrite_ && disk_.Stat(path.c_str(), false, &there)) continue;
-    if (has_input_ && disk_.Stat(path.c_str(), true, &there) &&
+    if (!overwrite_ && disk_.Stat(candidate.c_str(), false, &there)) continue;
+    if (has_input_ && disk_.Stat(candidate.c_str(), true, &there) &&
         there.Same(input_))
       continue;
     return candidate;

@@ -15,8 +15,9 @@
 
 class OutputNames {
  public:
-  // Names in `dir` ("." for the current directory), looked up through
-  // `disk` (not owned; it outlives this).
+  // Names in the directory that `disk` leads from (Disk::OpenDirectory; not
+  // owned, it outlives this), which is `dir` ("." for the current
+  // directory) in messages.
   OutputNames(const std::string& dir, bool overwrite, Disk& disk)
       : dir_(dir), overwrite_(overwrite), disk_(disk) {}
 
@@ -39,7 +40,7 @@ class OutputNames {
   // Marks `name` as taken by a file of this run.
   void Take(const std::string& name) { taken_.insert(name); }
 
-  // The path of `name` in the directory.
+  // The path of `name` in the directory, as messages give it.
   std::string PathOf(const std::string& name) const {
     return dir_ == "." ? name : dir_ + "/" + name;
   }

@@ -113,19 +113,28 @@ void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name) {
     std::unique_ptr<Output> out = Start(name);
     if (!out) return;
     bool ended = false;
+    UuBlock block;
     while (lines.Next(&line)) {
       if (line.compare(0, 3, "end") == 0) {
         ended = true;
         break;
       }
       bytes.clear();
-      if (uudecode_line(line, &bytes))
-        out->stream()->Write(bytes.data(), bytes.size());
+      block.Decode(line, &bytes);
+      out->stream()->Write(bytes.data(), bytes.size());
     }
     if (!lines.status().ok()) break;  // the block's temporary goes with `out`
     std::string landed = Land(std::move(out), name);
-    if (!landed.empty() && !ended)
-      reports_.Warn(landed + " may be short: its uuencoded data end early.");
+    if (landed.empty()) continue;
+    if (!ended)
+      reports_.Warn(landed + (block.damaged()
+                                  ? " may be short: its uuencoded data are "
+                                    "damaged and end early."
+                                  : " may be short: its uuencoded data end "
+                                    "early."));
+    else if (block.damaged())
+      reports_.Warn(landed +
+                    " may be damaged: its uuencoded data are damaged.");
   }
   if (!lines.status().ok()) reports_.Fail(kCannotRead, lines.status());
 }
@@ -160,12 +169,14 @@ void PartWriter::WriteBareBase64(File& file, const std::string& name) {
 std::unique_ptr<Output> PartWriter::Start(const std::string& name) {
   auto out = std::make_unique<Output>(streams_, disk_);
   // Without --overwrite the file lands under a free name, as a new file.
-  std::string target = names_.PathOf(name);
-  Status opened = options_.overwrite
-                      ? out->OpenFor(target, Stream::WRITE_BINARY)
-                      : out->OpenNew(target, Stream::WRITE_BINARY);
+  Status opened = options_.overwrite ? out->OpenFor(name, Stream::WRITE_BINARY)
+                                     : out->OpenNew(name, Stream::WRITE_BINARY);
   if (!opened.ok()) {
-    reports_.Fail("Cannot write " + target + ".", opened);
+    // No memory for the output's buffer is no fault of the file's.
+    if (streams_.out_of_memory())
+      reports_.Fail("Not enough memory.");
+    else
+      reports_.Fail("Cannot write " + names_.PathOf(name) + ".", opened);
     return nullptr;
   }
   return out;
@@ -180,19 +191,19 @@ std::string PartWriter::Land(std::unique_ptr<Output> out,
   }
   for (;;) {
     std::string free = names_.Free(name);
-    if (free.empty()) break;
     names_.Take(free);
-    std::string path = names_.PathOf(free);
     // Without --overwrite the name must still be free when the file lands;
     // with it, a file from before is replaced, but never one of this run.
-    landed = options_.overwrite ? out->Land(path.c_str())
-                                : out->LandNew(path.c_str());
+    landed = options_.overwrite ? out->Land(free.c_str())
+                                : out->LandNew(free.c_str());
     if (landed.ok()) {
-      last_ = path;
-      listener_.Wrote(path);
-      return path;
+      last_ = names_.PathOf(free);
+      listener_.Wrote(last_);
+      return last_;
     }
-    if (options_.overwrite) break;
+    // Taken meanwhile, by another process: the next free name. Any other
+    // failure would fail for every name.
+    if (options_.overwrite || landed.os_error() != EEXIST) break;
   }
   reports_.Fail("Cannot write " + names_.PathOf(name) + ".", landed);
   return "";

@@ -19,7 +19,8 @@
 
 class PartWriter {
  public:
-  // Every argument outlives the writer.
+  // Every argument outlives the writer; `disk` leads from the output
+  // directory (Disk::OpenDirectory), where the files are made by name.
   PartWriter(const ExtractOptions& options, OutputNames& names,
              ExtractReports& reports, ExtractListener& listener, Disk& disk)
       : options_(options),
@@ -48,7 +49,9 @@ class PartWriter {
   // took, or "" after a failure.
   std::string Land(std::unique_ptr<Output> out, const std::string& name);
   // The uuencoded blocks ("begin 644 name" ... "end") of `raw`, each a file
-  // named `header_name`, or else by its begin line.
+  // named `header_name`, or else by its begin line. A block whose data are
+  // damaged (UuBlock) or end without "end" lands with what could be
+  // decoded, and a warning names its file.
   void Uuencoded(GMimeStream* raw, const std::string& header_name);
 
   const ExtractOptions& options_;

@@ -135,7 +135,8 @@ class TheProcess(InTempDir):
             r = subprocess.run(["prlimit", f"--as={kib * 1024}", CLI, "encode", "in.bin"],
                                capture_output=True, text=True)
             if r.returncode == 127:  # too small for the program to load
-                self.assertIn("error while loading shared libraries", r.stderr)
+                self.assertTrue("error while loading shared libraries" in r.stderr
+                                or "cannot allocate TLS" in r.stderr, r.stderr)
             elif r.returncode == 1:
                 # From the engine, or from the last resort before it runs.
                 self.assertIn(r.stderr, ("tarvik-cli: in.bin: Not enough memory.\n",

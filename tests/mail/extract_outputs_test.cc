@@ -1,13 +1,19 @@
 // Where extract's files go: never onto the input, whatever the names and
 // --overwrite say, and under a free name however many parts share one.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "mail/extract.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/memory_disk.h"
 #include "tests/support/recording_reporter.h"
 #include "tests/support/sample_mail.h"
@@ -17,7 +23,11 @@ namespace {
 
 class Written : public ExtractListener {
  public:
-  void Wrote(const std::string& path) override { paths.push_back(path); }
+  void Wrote(const std::string& path) override {
+    paths.push_back(path);
+    if (after_first && paths.size() == 1) after_first();
+  }
+  std::function<void()> after_first;  // called once the first file landed
   void Listed(const PartListing& part) override { listed.push_back(part.name); }
   std::vector<std::string> paths, listed;
 };
@@ -67,15 +77,19 @@ TEST_F(ExtractOutputsTest, TheInputIsNeverAnOutput) {
 // Regression: after 10,000 files of one name the rest were "Cannot write
 // same.bin.", and each name cost a look at every name before it.
 TEST_F(ExtractOutputsTest, ManyPartsOfOneNameAllLand) {
-  const int kParts = 12000;
-  std::string mail =
-      "MIME-Version: 1.0\nContent-Type: multipart/mixed; "
-      "boundary=b\n\n";
-  for (int i = 0; i < kParts; ++i)
+  // In an mbox: a message has no more than Skeleton::kMaxParts parts.
+  const int kMessages = 12, kParts = 1000;
+  std::string mail;
+  for (int m = 0; m < kMessages; ++m) {
     mail +=
-        "--b\nContent-Disposition: attachment; filename=same.bin\n"
-        "Content-Transfer-Encoding: base64\n\nQUJD\n";
-  mail += "--b--\n";
+        "From a@example.org Tue Dec 22 08:00:00 2026\n"
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n";
+    for (int i = 0; i < kParts; ++i)
+      mail +=
+          "--b\nContent-Disposition: attachment; filename=same.bin\n"
+          "Content-Transfer-Encoding: base64\n\nQUJD\n";
+    mail += "--b--\n\n";
+  }
   MemoryDisk disk;
   ASSERT_EQ(0, disk.WriteFile("in.eml", mail));
   RecordingReporter reporter;
@@ -83,10 +97,106 @@ TEST_F(ExtractOutputsTest, ManyPartsOfOneNameAllLand) {
   ExtractOptions options;
   EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
   EXPECT_TRUE(reporter.reports().empty());
-  ASSERT_EQ(static_cast<size_t>(kParts), written.paths.size());
+  ASSERT_EQ(static_cast<size_t>(kMessages * kParts), written.paths.size());
   EXPECT_EQ("same.bin", written.paths.front());
   EXPECT_EQ("same (11999).bin", written.paths.back());
-  EXPECT_EQ(static_cast<size_t>(kParts) + 1, disk.List(".").size());
+  EXPECT_EQ(static_cast<size_t>(kMessages * kParts) + 1, disk.List(".").size());
+}
+
+// Regression: where the file system has no hard links, a file landed by
+// a check and a rename, so that runs at the same moment replaced each
+// other's files: four runs printed out/report.pdf and one file remained.
+TEST_F(ExtractOutputsTest, NoFileIsReplacedOnAFileSystemWithoutHardLinks) {
+  WriteFile("in.eml", kSampleMail);
+  const struct {
+    const char* what;
+    int rename_new_error, link_error;
+  } cases[] = {
+      {"a rename that never replaces", 0, 0},
+      {"hard links only", EINVAL, 0},
+      {"neither", EINVAL, EPERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, mkdir("out", 0755));
+    FaultyDisk disk;
+    disk.rename_new_error = c.rename_new_error;
+    disk.link_error = c.link_error;
+    // Another run lands its file wherever a rename could replace one.
+    int rivals = 0;
+    disk.before_rename = [&](const char* to) {
+      int fd = open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) return;
+      EXPECT_EQ(5, write(fd, "rival", 5));
+      close(fd);
+      ++rivals;
+    };
+    for (int run = 0; run < 4; ++run) {
+      RecordingReporter reporter;
+      Written written;
+      ExtractOptions options;
+      options.dir = "out";
+      EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
+      EXPECT_TRUE(reporter.reports().empty());
+    }
+    int pdfs = 0, rival_files = 0;
+    for (const std::string& f : ListDir("out")) {
+      std::string bytes = ReadFile("out/" + f);
+      pdfs += bytes == kSamplePdf;
+      rival_files += bytes == "rival";
+      EXPECT_NE(0u, f.find(".tarvik-")) << f;  // no temporary stays
+      unlink(("out/" + f).c_str());
+    }
+    EXPECT_EQ(4, pdfs);
+    EXPECT_EQ(rivals, rival_files);
+    rmdir("out");
+  }
+}
+
+// Regression: with the output directory moved and a link put in its place
+// during a run, a full temporary stayed in the moved directory and the
+// later files went to the link's target; with it removed, each file failed
+// only after 10,000 names had been tried.
+TEST_F(ExtractOutputsTest, TheOutputDirectoryIsTheOneGivenWhereverItGoes) {
+  WriteFile("in.eml", kSampleMail);
+  ASSERT_EQ(0, mkdir("out", 0755));
+  ASSERT_EQ(0, mkdir("elsewhere", 0755));
+  PosixDisk disk;
+  RecordingReporter reporter;
+  Written written;
+  written.after_first = [] {
+    ASSERT_EQ(0, rename("out", "moved"));
+    ASSERT_EQ(0, symlink("elsewhere", "out"));
+  };
+  ExtractOptions options;
+  options.dir = "out";
+  EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
+  EXPECT_TRUE(reporter.reports().empty());
+  EXPECT_EQ((std::vector<std::string>{"out/report.pdf", "out/photo.jpg"}),
+            written.paths);
+  EXPECT_EQ((std::vector<std::string>{"photo.jpg", "report.pdf"}),
+            ListDir("moved"));
+  EXPECT_EQ(kSampleJpeg, ReadFile("moved/photo.jpg"));
+  EXPECT_TRUE(ListDir("elsewhere").empty());
+}
+
+TEST_F(ExtractOutputsTest, AnOutputDirectoryRemovedDuringARunFailsAtOnce) {
+  WriteFile("in.eml", kSampleMail);
+  ASSERT_EQ(0, mkdir("out", 0755));
+  PosixDisk disk;
+  RecordingReporter reporter;
+  Written written;
+  written.after_first = [] {
+    ASSERT_EQ(0, unlink("out/report.pdf"));
+    ASSERT_EQ(0, rmdir("out"));
+  };
+  ExtractOptions options;
+  options.dir = "out";
+  EXPECT_EQ(1, extract("in.eml", options, reporter, written, disk));
+  ASSERT_EQ(1u, reporter.reports().size());
+  EXPECT_EQ("Cannot write out/photo.jpg.", reporter.reports()[0].text);
+  EXPECT_EQ(ENOENT, reporter.reports()[0].error);
+  EXPECT_EQ(1u, written.paths.size());
 }
 
 }  // namespace

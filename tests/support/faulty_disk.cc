@@ -27,6 +27,7 @@ class FaultyFile : public File {
   long Read(void* p, size_t n) override {
     if (read_budget_ >= 0) {
       if (read_budget_ == 0) {
+        if (disk_->cut_reads) return 0;
         errno = EIO;
         return -1;
       }
@@ -40,13 +41,20 @@ class FaultyFile : public File {
   long ReadAt(void* p, size_t n, long long offset) override {
     if (read_limit_ >= 0 && (!disk_->fail_rereads_only || read_to_end_)) {
       if (offset >= read_limit_) {
+        if (disk_->cut_reads) return 0;
         errno = EIO;
         return -1;
       }
       n = std::min<size_t>(n, static_cast<size_t>(read_limit_ - offset));
     }
     long got = real_->ReadAt(p, n, offset);
-    if (got == 0 && n > 0) read_to_end_ = true;
+    // The end is met by a read that gives nothing, or one that reaches the
+    // file's size (a reader that knows the size reads no further).
+    if (n > 0 && !read_to_end_ && got >= 0) {
+      FileInfo info;
+      read_to_end_ =
+          got == 0 || (real_->Info(&info) == 0 && offset + got >= info.size);
+    }
     return got;
   }
 
@@ -57,6 +65,8 @@ class FaultyFile : public File {
     return -1;
   }
   int Info(FileInfo* info) override { return real_->Info(info); }
+  int FreeRoom(Room* room) override { return real_->FreeRoom(room); }
+  int WaitForWriter() override { return real_->WaitForWriter(); }
   int SetMode(mode_t mode, const FileInfo* owner) override {
     return real_->SetMode(mode, owner);
   }

@@ -11,7 +11,7 @@
 #include "engine/disk.h"
 
 // Each failure sets errno as the system would: ENOSPC for a write, EIO for
-// a read, a rename, a close or a sync.
+// a read, a rename (one that replaces), a close or a sync.
 // Writes fail with a full disk once `write_budget` bytes have been written in
 // all (-1: never); reads of files whose path ends with `bad_read_suffix` fail
 // once `read_budget` bytes have been read (by Read, or by ReadAt at or past
@@ -26,11 +26,22 @@ class FaultyDisk : public Disk {
   // a mail that is first read whole, then read again part by part, fails
   // in the middle of a part.
   bool fail_rereads_only = false;
+  // Reads past read_budget give the end of the file instead of failing, as
+  // when another process cuts the file there while it is read (its size, as
+  // Info tells it, stays what it was when opened).
+  bool cut_reads = false;
   bool fail_rename = false;
   bool fail_close = false;       // of files opened for writing
   bool fail_read_close = false;  // of files opened for reading
   bool fail_sync = false;
   int syncs = 0;  // the Sync calls of files opened for writing
+  // The errors of a file system that has no rename without replacing
+  // (EINVAL) or no hard links (EPERM): 0 for the real disk's own.
+  int rename_new_error = 0;
+  int link_error = 0;
+  // Called with the new name before every rename that replaces, as another
+  // process could land a file of its own there at that moment.
+  std::function<void(const char*)> before_rename;
   // Called with the path of every file opened for writing (for a temporary:
   // the path beside which it is made), before it opens.
   std::function<void(const char*)> on_open_write;
@@ -38,14 +49,22 @@ class FaultyDisk : public Disk {
   File* Open(const char* path, Access access) override;
   int Remove(const char* path) override { return real_.Remove(path); }
   int Rename(const char* from, const char* to) override {
+    if (before_rename) before_rename(to);
     if (!fail_rename) return real_.Rename(from, to);
     errno = EIO;
+    return -1;
+  }
+  int RenameNew(const char* from, const char* to) override {
+    if (!rename_new_error) return real_.RenameNew(from, to);
+    errno = rename_new_error;
     return -1;
   }
   File* CreateTemp(const char* near, std::string* path) override;
   void KeepTemp(const char* path) override { real_.KeepTemp(path); }
   int Link(const char* from, const char* to) override {
-    return real_.Link(from, to);
+    if (!link_error) return real_.Link(from, to);
+    errno = link_error;
+    return -1;
   }
   bool Stat(const char* path, bool follow, FileInfo* info) override {
     return real_.Stat(path, follow, info);

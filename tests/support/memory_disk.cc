@@ -75,12 +75,14 @@ void Fill(const Node& node, FileInfo* info) {
 class MemoryFile : public File {
  public:
   MemoryFile(std::shared_ptr<Node> node, std::shared_ptr<long long> place,
-             bool read, bool write, std::shared_ptr<int> open_files)
+             bool read, bool write, std::shared_ptr<int> open_files,
+             std::shared_ptr<File::Room> room)
       : node_(std::move(node)),
         place_(std::move(place)),
         read_(read),
         write_(write),
-        open_files_(std::move(open_files)) {
+        open_files_(std::move(open_files)),
+        room_(std::move(room)) {
     ++*open_files_;
   }
   ~MemoryFile() override { --*open_files_; }
@@ -107,6 +109,16 @@ class MemoryFile : public File {
       return static_cast<long>(n);
     }
     size_t at = static_cast<size_t>(*place_);
+    // What the file grows by comes out of the room; a write past it puts
+    // what fits, then fails as on a full disk.
+    size_t grows = at + n > bytes.size() ? at + n - bytes.size() : 0;
+    if (static_cast<long long>(grows) > room_->free) {
+      size_t over = grows - static_cast<size_t>(room_->free);
+      if (over >= n) return Fail(ENOSPC);
+      n -= over;
+      grows -= over;
+    }
+    room_->free -= static_cast<long long>(grows);
     if (bytes.size() < at + n) bytes.resize(at + n);
     std::memcpy(&bytes[at], p, n);
     *place_ += static_cast<long long>(n);
@@ -133,6 +145,15 @@ class MemoryFile : public File {
     return 0;
   }
 
+  int FreeRoom(Room* room) override {
+    if (!Usable(true)) return -1;
+    *room = *room_;
+    return 0;
+  }
+
+  // A pipe's bytes are all there: its writer has come and gone.
+  int WaitForWriter() override { return Usable(true) ? 0 : -1; }
+
  private:
   static long Fail(int error) {
     errno = error;
@@ -158,6 +179,7 @@ class MemoryFile : public File {
   const bool write_;
   bool closed_ = false;
   std::shared_ptr<int> open_files_;
+  std::shared_ptr<File::Room> room_;  // the disk's, shared by its files
 };
 
 template <typename T>
@@ -244,12 +266,12 @@ bool MemoryDisk::Walk(const char* path, bool follow, Place* place) {
 File* MemoryDisk::OpenNode(const std::shared_ptr<Node>& node, bool read,
                            bool write) {
   return new MemoryFile(node, std::make_shared<long long>(0), read, write,
-                        open_files_);
+                        open_files_, room_);
 }
 
 File* MemoryDisk::Open(const char* path, Access access) {
   Place at;
-  if (!Walk(path, true, &at)) return nullptr;
+  if (!Walk(path, access != CREATE_NEW, &at)) return nullptr;
   const std::shared_ptr<Node>& node = at.node;
   if (node && at.slash && node->type != FileInfo::kDirectory)
     return Failure<File*>(ENOTDIR, nullptr);
@@ -261,6 +283,7 @@ File* MemoryDisk::Open(const char* path, Access access) {
     return OpenNode(node, true, false);
   }
   if (node) {
+    if (access == CREATE_NEW) return Failure<File*>(EEXIST, nullptr);
     if (node->type == FileInfo::kDirectory)
       return Failure<File*>(EISDIR, nullptr);
     if (node->type == FileInfo::kOther) return Failure<File*>(ENXIO, nullptr);
@@ -341,6 +364,13 @@ int MemoryDisk::Rename(const char* from, const char* to) {
   return 0;
 }
 
+int MemoryDisk::RenameNew(const char* from, const char* to) {
+  Place b;
+  if (!Walk(to, false, &b)) return -1;
+  if (b.node) return Failure(EEXIST, -1);
+  return Rename(from, to);
+}
+
 int MemoryDisk::Link(const char* from, const char* to) {
   Place a, b;
   if (!Walk(from, false, &a)) return -1;
@@ -369,12 +399,12 @@ mode_t MemoryDisk::NewFileMode() { return 0666 & ~umask_; }
 
 File* MemoryDisk::StandardOutput() {
   return new MemoryFile(standard_output_, std::make_shared<long long>(0), false,
-                        true, open_files_);
+                        true, open_files_, room_);
 }
 
 File* MemoryDisk::StandardInput() {
   return new MemoryFile(standard_input_, standard_input_place_, true, false,
-                        open_files_);
+                        open_files_, room_);
 }
 
 File* MemoryDisk::CreateScratch() {

@@ -29,7 +29,8 @@
 //
 // A FIFO, made with MakeFifo, stands for every kOther file: opened for
 // reading it is a pipe without a writer (reads give the end at once, ReadAt
-// fails with ESPIPE); opened for writing it is refused with ENXIO (no
+// fails with ESPIPE; WaitForWriter changes nothing, as if its writer had
+// come and gone); opened for writing it is refused with ENXIO (no
 // reader), as PosixDisk's open without waiting is.
 //
 // Temporaries (CreateTemp) are named ".tarvik-" and six characters counted
@@ -50,6 +51,7 @@ class MemoryDisk : public Disk {
   void KeepTemp(const char* path) override;
   int Remove(const char* path) override;
   int Rename(const char* from, const char* to) override;
+  int RenameNew(const char* from, const char* to) override;
   int Link(const char* from, const char* to) override;
   bool Stat(const char* path, bool follow, FileInfo* info) override;
   mode_t NewFileMode() override;
@@ -98,6 +100,16 @@ class MemoryDisk : public Disk {
   const std::string& standard_output() const;
   // What StandardInput() files read, from its start.
   void set_standard_input(const std::string& bytes);
+  // The room that every file's FreeRoom tells: `free` bytes of `total`
+  // (default: a petabyte of a petabyte). Regular files that grow take it up,
+  // and a write past it fails with ENOSPC; the room of files removed or
+  // emptied is not given back.
+  void set_room(long long free, long long total) {
+    room_->free = free;
+    room_->total = total;
+  }
+  // The room left, what FreeRoom tells now.
+  long long free_room() const { return room_->free; }
   // The files opened from this disk and not yet destroyed.
   int open_files() const { return *open_files_; }
 
@@ -135,6 +147,8 @@ class MemoryDisk : public Disk {
   std::shared_ptr<Node> standard_input_;
   std::shared_ptr<long long> standard_input_place_;
   std::shared_ptr<int> open_files_;
+  std::shared_ptr<File::Room> room_ =
+      std::make_shared<File::Room>(File::Room{1LL << 50, 1LL << 50});
 };
 
 #endif  // TARVIK_TESTS_SUPPORT_MEMORY_DISK_H_
