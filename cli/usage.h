@@ -49,14 +49,14 @@ Every verb:
   --                   end of the options: what follows is a FILE
 
 Each file written is a line on standard output. A failure is the line
-"tarvik-cli: FILE: TEXT" on standard error, a warning that a file may be short
-"tarvik-cli: FILE: warning: TEXT"; TEXT is what the window says, with the
+"tarvik-cli: FILE: TEXT" on standard error, a warning (a file may be short
+or damaged) "tarvik-cli: FILE: warning: TEXT"; TEXT is what the window says, with the
 system's reason after it in parentheses where there is one. When standard
 error is a terminal, a conversion that has run for a second shows its progress
 there on one line, erased at the end.
 
-Exit status: 0 success; 1 a conversion failed; 2 a usage error; 3 a file was
-written but may be short (a warning was shown).
+Exit status: 0 success; 1 a conversion failed; 2 a usage error; 3 a warning
+was shown (a file may be short or damaged).
 )";
 
 inline constexpr char kVersion[] = "tarvik-cli (Tarvik) " TARVIK_VERSION "\n";

@@ -80,6 +80,14 @@ class SkeletonBuilder {
   void Append(const char* p, size_t n);
   void Drop(size_t n) { pending_ += static_cast<int64_t>(n); }
   void Flush();
+  // The bytes at the end of the skeleton stand for `more` bytes more of
+  // the mail than they are. The gap lies before their last byte, so that
+  // the offset after them leads to the mail's byte after what they stand
+  // for.
+  void Replaced(int64_t more) {
+    shift_ += more;
+    s_.gaps_.push_back({static_cast<int64_t>(text_.size()) - 1, shift_});
+  }
   // Holds the last bytes of the run from `n` bytes at `p`.
   void Hold(const char* p, size_t n) {
     size_t k = std::min(n, kHeld);
@@ -269,7 +277,7 @@ void SkeletonBuilder::MendContentType() {
       static_cast<int64_t>(text_.size() - field_start_);
   if (longer == 0) return;
   text_.replace(field_start_, std::string::npos, field);
-  pending_ -= longer;
+  Replaced(-longer);
 }
 
 void SkeletonBuilder::FieldBytes(const char* p, size_t n) {
@@ -298,7 +306,7 @@ void SkeletonBuilder::FieldBytes(const char* p, size_t n) {
     // the quote for a part of it.
     if (count_params_ && in_quotes_) {
       Append("\"", 1);
-      pending_ -= 1;
+      Replaced(-1);
       in_quotes_ = false;
     }
     if (!field_cut_) {
@@ -341,9 +349,9 @@ void SkeletonBuilder::DashLine(const char* c, size_t cn) {
         std::memcmp(c + 2, r.boundary.data(), r.boundary.size()) == 0) {
       Append("--", 2);
       Append(r.name.data(), r.name.size());
+      Replaced(static_cast<int64_t>(r.boundary.size()) -
+               static_cast<int64_t>(r.name.size()));
       // What follows the boundary ("--", blanks) comes as the line's rest.
-      pending_ += static_cast<int64_t>(r.boundary.size()) -
-                  static_cast<int64_t>(r.name.size());
       skip_ = 2 + r.boundary.size();
       break;
     }

@@ -1,6 +1,10 @@
 // extract when reading the mail fails: in the middle of a part, while the
 // structure is parsed, or at the start. A read that failed is no end of the
 // part: its file is not written, and the failure gives the system's reason.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -88,6 +92,51 @@ TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(written.paths.empty());
     EXPECT_EQ((std::vector<std::string>{"in.eml"}), ListDir());
     EXPECT_EQ(0, disk.open_files());
+  }
+}
+
+// Regression: a full disk, a read-only or unwritable directory and the
+// file size limit gave "Cannot write out/a.bin." without a reason.
+TEST_F(ExtractFaultsTest, AFileThatCannotBeWrittenSaysWhy) {
+  WriteFile("in.eml", Message("base64", ModelBody(std::string(5000, 'x'))));
+  ASSERT_EQ(0, mkdir("out", 0755));
+  const struct {
+    const char* what;
+    int temp_error;
+    long write_budget;
+    bool size_limit;
+    int error;
+  } cases[] = {
+      {"a full disk", 0, 100, false, ENOSPC},
+      {"a read-only file system", EROFS, -1, false, EROFS},
+      {"a directory that may not be written", EACCES, -1, false, EACCES},
+      {"the file size limit", 0, -1, true, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyDisk disk;
+    disk.temp_error = c.temp_error;
+    disk.write_budget = c.write_budget;
+    struct rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (c.size_limit) {
+      struct rlimit small = old;
+      small.rlim_cur = 1000;
+      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    }
+    RecordingReporter reporter;
+    Written written;
+    ExtractOptions options;
+    options.dir = "out";
+    int result = extract("in.eml", options, reporter, written, disk);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(1, result);
+    ASSERT_EQ(1u, reporter.reports().size());
+    EXPECT_EQ("Cannot write out/a.bin.", reporter.reports()[0].text);
+    EXPECT_EQ(c.error, reporter.reports()[0].error);
+    EXPECT_TRUE(ListDir("out").empty());
   }
 }
 

@@ -142,6 +142,10 @@ File* FaultyDisk::CreateScratch() {
 
 File* FaultyDisk::CreateTemp(const char* near, std::string* path) {
   if (on_open_write) on_open_write(near);
+  if (temp_error) {
+    errno = temp_error;
+    return nullptr;
+  }
   File* f = real_.CreateTemp(near, path);
   if (!f) return nullptr;
   return new FaultyFile(f, &write_budget, -1, fail_close, this, open_files_);

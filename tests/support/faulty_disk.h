@@ -39,6 +39,9 @@ class FaultyDisk : public Disk {
   // (EINVAL) or no hard links (EPERM): 0 for the real disk's own.
   int rename_new_error = 0;
   int link_error = 0;
+  // The error with which every temporary's creation fails (a read-only or
+  // unwritable directory: EROFS, EACCES); 0 for none.
+  int temp_error = 0;
   // Called with the new name before every rename that replaces, as another
   // process could land a file of its own there at that moment.
   std::function<void(const char*)> before_rename;
