@@ -22,9 +22,7 @@ class JoinedDisk : public Disk {
     if (f) *path = Out(made);
     return f;
   }
-  void KeepTemp(const char* path) override {
-    base_.KeepTemp(In(path).c_str());
-  }
+  void KeepTemp(const char* path) override { base_.KeepTemp(In(path).c_str()); }
   int Remove(const char* path) override {
     return base_.Remove(In(path).c_str());
   }

@@ -1,7 +1,7 @@
 // PosixDisk: files through open, read, write and close, by paths relative to
 // the current directory or to a directory's descriptor (the *at calls);
-// hidden temporaries made as mkostemp makes them, registered so that a signal that ends the process
-// removes them (engine/live_temps.h).
+// hidden temporaries made as mkostemp makes them, registered so that a signal
+// that ends the process removes them (engine/live_temps.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>

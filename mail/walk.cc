@@ -11,6 +11,10 @@
 
 namespace {
 
+// The longest skeleton parsed; a mail whose skeleton would be longer is
+// parsed whole.
+const size_t kSkeletonCap = 1 << 20;
+
 class Walk {
  public:
   Walk(const MailInput& input, WalkVisitor& visitor)
@@ -27,8 +31,7 @@ class Walk {
   WalkVisitor& visitor_;
   GMimeStream* mail_ = nullptr;  // the input, while it is parsed
   Skeleton skeleton_;
-  size_t next_cut_ = 0;  // the first of skeleton_.cuts() not yet told
-  std::string last_path_;  // of the last part visited in the message
+  bool skeletal_ = false;  // the parser reads skeleton_, not mail_
   int message_ = 0;
   bool truncated_ = false;  // the parser met the end inside a message
   bool too_deep_ = false;   // it skipped parts nested too deep
@@ -38,11 +41,15 @@ Status Walk::Run(bool mbox) {
   InitGMime();
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
   mail_ = stream.get();
-  if (!skeleton_.Build(*input_.file(), mbox)) return skeleton_.read_status();
-  const std::string& text = skeleton_.text();
-  GPtr<GMimeStream> parsed(
-      g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-  GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(parsed.get()));
+  GPtr<GMimeStream> parsed;
+  skeletal_ = skeleton_.Build(*input_.file(), kSkeletonCap);
+  if (!skeleton_.read_status().ok()) return skeleton_.read_status();
+  if (skeletal_) {
+    const std::string& text = skeleton_.text();
+    parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+  }
+  GPtr<GMimeParser> parser(
+      g_mime_parser_new_with_stream(skeletal_ ? parsed.get() : mail_));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   GMimeParserOptions* options = g_mime_parser_options_new();
@@ -67,25 +74,12 @@ Status Walk::Run(bool mbox) {
     }
     if (!message) break;
     ++message_;
-    last_path_.clear();
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
       Visit(body, "");
     MessageEnding end;
     end.message = message_;
     end.truncated = truncated_;
     end.too_deep = too_deep_;
-    // The cuts up to where the parser stopped belong to this message.
-    gint64 stop = !mbox || g_mime_parser_eos(parser.get())
-                      ? INT64_MAX
-                      : g_mime_parser_tell(parser.get());
-    const auto& cuts = skeleton_.cuts();
-    for (; next_cut_ < cuts.size() && cuts[next_cut_].at <= stop; ++next_cut_)
-      if (cuts[next_cut_].kind == Skeleton::Cut::kParts) {
-        end.parts_cut = true;
-        end.last = last_path_;
-      } else if (cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader) {
-        end.header_truncated = true;
-      }
     visitor_.MessageEnd(end);
     too_deep_ = false;
   } while (mbox && !g_mime_parser_eos(parser.get()));
@@ -100,9 +94,11 @@ GPtr<GMimeStream> Walk::Body(GMimePart* part) {
   if (!parsed) return nullptr;
   // With a persistent stream, a part's content is a piece of what the
   // parser read, bounded where its body starts and ends (-1: at the end).
-  return GPtr<GMimeStream>(
-      g_mime_stream_substream(mail_, skeleton_.ToMail(parsed->bound_start),
-                              skeleton_.ToMail(parsed->bound_end)));
+  auto in_mail = [this](gint64 at) {
+    return skeletal_ ? skeleton_.ToMail(at) : at;
+  };
+  return GPtr<GMimeStream>(g_mime_stream_substream(
+      mail_, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
 }
 
 void Walk::Visit(GMimeObject* object, const std::string& path) {
@@ -136,17 +132,6 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
   g_free(type_text);
   p.name = part_file_name(part);
   p.encoding = g_mime_part_get_content_encoding(part);
-  last_path_ = path;
-  GMimeDataWrapper* content = g_mime_part_get_content(part);
-  GMimeStream* parsed =
-      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
-  // A cut in a header before this part's body is in its header, or in one
-  // above it.
-  const auto& cuts = skeleton_.cuts();
-  for (; next_cut_ < cuts.size() && parsed &&
-         cuts[next_cut_].at < parsed->bound_start;
-       ++next_cut_)
-    if (cuts[next_cut_].kind == Skeleton::Cut::kHeader) p.header_cut = true;
   GPtr<GMimeStream> body = Body(part);
   if (!body) return;
   p.body = body.get();
