@@ -1,10 +1,12 @@
 // Fuzz target: the skeleton of arbitrary bytes.
 //
 // The bytes are put in a file of a MemoryDisk, from which the skeleton is
-// built, and parsed by GMime from memory twice, as a message and as an mbox:
-// once the bytes themselves, once their skeleton. Both must
-// give the same parts, with the same headers and the same bodies once the
-// skeleton's offsets are taken back to the file.
+// built, as a message and as an mbox, and parsed by GMime from memory each
+// way twice: once the bytes themselves, once their skeleton. Where the
+// skeleton is faithful (nothing cut or mended), both must give the same
+// parts, with the same headers and the same bodies once the skeleton's
+// offsets are taken back to the file; where it is not, its parts' bodies
+// must still lie within the file.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,17 +24,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(disk, "/mail", mail);
   std::unique_ptr<File> file(disk.Open("/mail", Disk::READ));
   FUZZ_CHECK(file != nullptr, "cannot open the mail");
-  Skeleton skeleton;
-  FUZZ_CHECK(skeleton.Build(*file, size + 1),
-             "no skeleton within the mail's size");
-  FUZZ_CHECK(skeleton.text().size() <= size, "a skeleton longer than the mail");
   for (bool mbox : {false, true}) {
-    std::vector<ParsedPart> want = parse_parts(mail, mbox, nullptr);
+    Skeleton skeleton;
+    FUZZ_CHECK(skeleton.Build(*file, mbox, size + 1), "no skeleton");
+    FUZZ_CHECK(
+        skeleton.text().size() <= size + 8 * skeleton.cuts().size() + 1024,
+        "a skeleton longer than the mail");
     std::vector<ParsedPart> got = parse_parts(mail, mbox, &skeleton);
+    if (!skeleton.faithful()) {
+      for (const ParsedPart& p : got)
+        FUZZ_CHECK(p.start == -2 ||  // no body
+                       p.start >= 0 && p.start <= static_cast<int64_t>(size) &&
+                           p.end >= -1 && p.end <= static_cast<int64_t>(size),
+                   "a body outside the mail: " + describe(p));
+      continue;
+    }
+    std::vector<ParsedPart> want = parse_parts(mail, mbox, nullptr);
     FUZZ_CHECK(want.size() == got.size(), "a different number of parts");
     for (size_t i = 0; i < want.size(); ++i)
-      FUZZ_CHECK(want[i] == got[i],
-                 "mail: " + describe(want[i]) + "\nskeleton: " + describe(got[i]));
+      FUZZ_CHECK(want[i] == got[i], "mail: " + describe(want[i]) +
+                                        "\nskeleton: " + describe(got[i]));
   }
   return 0;
 }

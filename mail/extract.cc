@@ -15,6 +15,7 @@
 #include "mail/output_names.h"
 #include "mail/part_lister.h"
 #include "mail/part_writer.h"
+#include "mail/skeleton.h"
 #include "mail/walk.h"
 
 namespace {
@@ -60,6 +61,9 @@ class Extraction : public WalkVisitor {
   int Run();
 
   void Part(const WalkedPart& part) override {
+    if (part.header_cut)
+      reports_.Warn("The header of part " + Place(part.message, part.path) +
+                    " was cut: it is longer than a mail's may be.");
     if (options_.list)
       ListPart(part, *names_, listener_, reports_);
     else
@@ -67,18 +71,32 @@ class Extraction : public WalkVisitor {
   }
 
   void MessageEnd(const MessageEnding& end) override {
-    // The message ends before its last boundary: its last part is cut.
-    if (end.truncated && !writer_->last().empty())
-      reports_.Warn(writer_->last() +
-                    " may be short: the mail ends inside it.");
+    // The message ends before its last boundary: its last part is cut,
+    // unless the mail ends in the header of a part after it.
+    if (end.header_truncated)
+      reports_.Warn(
+          "The mail ends inside a part's header: that part was not "
+          "extracted.");
+    else if (end.truncated && !writer_->last().empty())
+      reports_.Warn(writer_->last() + " may be short: the mail ends inside it.");
     if (end.too_deep)
       reports_.Warn(
           "Parts nested deeper than the parser follows were not extracted.");
+    if (end.parts_cut)
+      reports_.Warn("The parts after part " + Place(end.message, end.last) +
+                    " were not extracted: a message has " +
+                    std::to_string(Skeleton::kMaxParts) + " at most.");
     writer_->ClearLast();
   }
 
  private:
   void BareBase64(const MailInput& in);
+  // A part's place as messages give it: "2.1", or "2.1 of message 3" in an
+  // mbox.
+  std::string Place(int message, const std::string& path) const {
+    return mbox_ ? path + " of message " + std::to_string(message) : path;
+  }
+
   const char* input_;
   const ExtractOptions& options_;
   ExtractListener& listener_;
@@ -99,10 +117,10 @@ int Extraction::Run() {
                   Status::Error(errno));
     return 1;
   }
-  names_ =
-      std::make_unique<OutputNames>(options_.dir, options_.overwrite, *dir_);
-  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_, listener_,
+  names_ = std::make_unique<OutputNames>(options_.dir, options_.overwrite,
                                          *dir_);
+  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_,
+                                         listener_, *dir_);
   MailInput in;
   Status opened = in.Open(input_, disk_);
   if (!opened.ok()) {

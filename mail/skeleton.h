@@ -1,16 +1,27 @@
-// Skeleton: a mail with the inner lines of its Base64 bodies left out, for
-// the MIME parser to read instead of the whole mail. Parsing scans every
-// line of every body for a boundary, which costs more than decoding them;
-// a run of Base64 lines can hold no boundary, header or "From " line, so
-// the parser learns the same structure from the skeleton, and the offsets
-// it gives there lead back to the mail through ToMail().
+// Skeleton: the mail as the MIME parser is to read it: its headers and
+// boundary lines, with the lines of its bodies left out, and with what no
+// real mail holds cut, so that the parser's time and memory stay small
+// whatever the mail. Parsing scans every line of every body for a boundary,
+// which costs more than decoding them, and keeps every header field it
+// meets; the parser learns the same structure from the skeleton, and the
+// offsets it gives there lead back to the mail through ToMail().
 //
-// What is left out: in every run of lines that follows a blank line and
-// holds only Base64 symbols ("A"-"Z", "a"-"z", "0"-"9", "+", "/", "=", each
-// line at most kMaxRunLine long, ended by LF or CR LF), all lines but the
-// first and the last. Both stay, so that no position the parser reports
-// (the start of a body, the end before a boundary's line end) falls inside
-// what is left out. doc/format.md has the reasoning.
+// What is left out of a body (the lines after a header's blank line, up to
+// a line that begins with "--", or in an mbox with "From "): each run of
+// lines that are nothing to the parser wherever they stand (no ":", no
+// blank, "-" or "From " first, not empty; Base64 lines are such) and of
+// blank lines beyond two in a row, but its last lines, so that the start
+// of a body and the end before a boundary's line end (the positions the
+// parser reports) lead back to the same places in the mail. A forwarded
+// message's body (message/...) is a header, which is kept.
+//
+// What is cut, and told by cuts(): header fields beyond the limits below
+// (a field's bytes, a field's parameters, a header's fields, a message's
+// header bytes) and the parts of a message beyond kMaxParts. What is
+// mended, and told by faithful(): blank lines before the first header
+// field are left out; "Content-Type: text" without a subtype reads
+// "text/plain"; a boundary longer than the parser follows is renamed.
+// doc/extract.md has the reasoning.
 #ifndef TARVIK_MAIL_SKELETON_H_
 #define TARVIK_MAIL_SKELETON_H_
 
@@ -24,29 +35,54 @@
 
 class Skeleton {
  public:
-  // The longest line, without its line end, that a run may hold.
-  static const size_t kMaxRunLine = 998;
+  // Limits that no real mail reaches.
+  static constexpr size_t kMaxFieldBytes = 64 * 1024;  // a field, folds and all
+  static constexpr int kMaxParams = 1000;              // ";" in one field
+  static constexpr int kMaxFields = 1000;              // fields in one header
+  static constexpr size_t kMaxMessageHeaderBytes = 512 * 1024;  // all headers
+  static constexpr int kMaxParts = 1000;  // headers after boundaries, a message
+  // The longest boundary kept as it is; the parser loses the parts of a
+  // boundary of some 4,000 characters and more.
+  static constexpr size_t kMaxBoundary = 998;
 
-  // Reads the mail `mail` (by offset, from 0) and builds its skeleton. Returns false when the skeleton would be
-  // longer than `cap` bytes (a mail of text more than of Base64) or the mail
-  // cannot be read: then the mail itself is to be parsed.
-  bool Build(File& mail, size_t cap);
+  // A place where something was cut: `at` is an offset in the skeleton.
+  struct Cut {
+    // kEndInHeader: the mail ends inside a part's header, which the parser
+    // then passes over.
+    enum Kind { kHeader, kParts, kEndInHeader };
+    int64_t at;
+    Kind kind;
+  };
+
+  // Reads the mail `mail` (by offset, from 0; an mbox when `mbox`) and
+  // builds its skeleton. Returns false when the mail cannot be read (see
+  // read_status()), or when the skeleton would be longer than `cap` bytes
+  // while it is still faithful (a mail of text more than of Base64): then
+  // the parser is to read the mail itself, at no cost in memory.
+  bool Build(File& mail, bool mbox, size_t cap);
 
   // The skeleton, after a Build that returned true.
   const std::string& text() const { return text_; }
+  // Where it was cut, in the order of the skeleton.
+  const std::vector<Cut>& cuts() const { return cuts_; }
+  // True when nothing was cut or mended: the parser finds in the skeleton
+  // what it finds in the mail.
+  bool faithful() const { return cuts_.empty() && !mended_; }
 
   // The failed read that made the last Build fail; ok when it did not fail
   // for a read.
   Status read_status() const { return read_status_; }
 
   // The offset in the mail of offset `at` in the skeleton; -1 (no bound)
-  // stays -1. An offset just after a run's first line stays before what was
-  // left out.
+  // stays -1. An offset where something was left out leads to the start of
+  // what was left out.
   int64_t ToMail(int64_t at) const;
 
  private:
-  // A place where lines were left out: skeleton offsets above `at` lie
-  // `shift` bytes further on in the mail.
+  friend class SkeletonBuilder;
+
+  // A place where the skeleton and the mail part: skeleton offsets above
+  // `at` lie `shift` bytes further on in the mail.
   struct Gap {
     int64_t at;
     int64_t shift;
@@ -54,6 +90,8 @@ class Skeleton {
 
   std::string text_;
   std::vector<Gap> gaps_;
+  std::vector<Cut> cuts_;
+  bool mended_ = false;
   Status read_status_;
 };
 

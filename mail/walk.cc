@@ -11,8 +11,8 @@
 
 namespace {
 
-// The longest skeleton parsed; a mail whose skeleton would be longer is
-// parsed whole.
+// The longest faithful skeleton parsed; a mail whose skeleton would be
+// longer is parsed whole.
 const size_t kSkeletonCap = 1 << 20;
 
 class Walk {
@@ -32,6 +32,8 @@ class Walk {
   GMimeStream* mail_ = nullptr;  // the input, while it is parsed
   Skeleton skeleton_;
   bool skeletal_ = false;  // the parser reads skeleton_, not mail_
+  size_t next_cut_ = 0;    // the first of skeleton_.cuts() not yet told
+  std::string last_path_;  // of the last part visited in the message
   int message_ = 0;
   bool truncated_ = false;  // the parser met the end inside a message
   bool too_deep_ = false;   // it skipped parts nested too deep
@@ -42,7 +44,7 @@ Status Walk::Run(bool mbox) {
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
   mail_ = stream.get();
   GPtr<GMimeStream> parsed;
-  skeletal_ = skeleton_.Build(*input_.file(), kSkeletonCap);
+  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap);
   if (!skeleton_.read_status().ok()) return skeleton_.read_status();
   if (skeletal_) {
     const std::string& text = skeleton_.text();
@@ -74,12 +76,26 @@ Status Walk::Run(bool mbox) {
     }
     if (!message) break;
     ++message_;
+    last_path_.clear();
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
       Visit(body, "");
     MessageEnding end;
     end.message = message_;
     end.truncated = truncated_;
     end.too_deep = too_deep_;
+    // The cuts up to where the parser stopped belong to this message.
+    gint64 stop = !mbox || g_mime_parser_eos(parser.get())
+                      ? INT64_MAX
+                      : g_mime_parser_tell(parser.get());
+    const auto& cuts = skeleton_.cuts();
+    for (; skeletal_ && next_cut_ < cuts.size() && cuts[next_cut_].at <= stop;
+         ++next_cut_)
+      if (cuts[next_cut_].kind == Skeleton::Cut::kParts) {
+        end.parts_cut = true;
+        end.last = last_path_;
+      } else if (cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader) {
+        end.header_truncated = true;
+      }
     visitor_.MessageEnd(end);
     too_deep_ = false;
   } while (mbox && !g_mime_parser_eos(parser.get()));
@@ -132,6 +148,17 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
   g_free(type_text);
   p.name = part_file_name(part);
   p.encoding = g_mime_part_get_content_encoding(part);
+  last_path_ = path;
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  GMimeStream* parsed =
+      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  // A cut in a header before this part's body is in its header, or in one
+  // above it.
+  const auto& cuts = skeleton_.cuts();
+  for (; skeletal_ && next_cut_ < cuts.size() && parsed &&
+         cuts[next_cut_].at < parsed->bound_start;
+       ++next_cut_)
+    if (cuts[next_cut_].kind == Skeleton::Cut::kHeader) p.header_cut = true;
   GPtr<GMimeStream> body = Body(part);
   if (!body) return;
   p.body = body.get();

@@ -2,7 +2,8 @@
 // its leaf parts handed out depth first, with what extract needs of each:
 // its place, type, transfer encoding, the name it gives, and its body as it
 // stands in the mail. The parser reads the mail's skeleton
-// (mail/skeleton.h) where that is short, else the mail itself; bodies are
+// (mail/skeleton.h), bounded whatever the mail's headers, or the mail
+// itself where it is text that its skeleton would not shorten; bodies are
 // read from the mail in both cases.
 #ifndef TARVIK_MAIL_WALK_H_
 #define TARVIK_MAIL_WALK_H_
@@ -24,6 +25,9 @@ struct WalkedPart {
   // A text without a name that is no attachment: the message's own text,
   // which is not written (uuencoded blocks in it are).
   bool text_body = false;
+  // Its header, or one above it, was longer than any mail's and was cut:
+  // what it says may be incomplete.
+  bool header_cut = false;
   GMimeStream* body = nullptr;  // the body in the mail; lives for the call
 };
 
@@ -33,6 +37,12 @@ struct MessageEnding {
   bool truncated = false;  // the mail ends inside it: its last part is cut
   bool too_deep = false;   // parts nested deeper than the parser follows
                            // were passed over
+  // It has more parts than a mail may have: those after the part `last`
+  // ("" for none) were not read.
+  bool parts_cut = false;
+  std::string last;
+  // The mail ends inside a part's header: that part was not read.
+  bool header_truncated = false;
 };
 
 class WalkVisitor {
