@@ -78,7 +78,8 @@ class Extraction : public WalkVisitor {
           "The mail ends inside a part's header: that part was not "
           "extracted.");
     else if (end.truncated && !writer_->last().empty())
-      reports_.Warn(writer_->last() + " may be short: the mail ends inside it.");
+      reports_.Warn(writer_->last() +
+                    " may be short: the mail ends inside it.");
     if (end.too_deep)
       reports_.Warn(
           "Parts nested deeper than the parser follows were not extracted.");
@@ -117,10 +118,10 @@ int Extraction::Run() {
                   Status::Error(errno));
     return 1;
   }
-  names_ = std::make_unique<OutputNames>(options_.dir, options_.overwrite,
+  names_ =
+      std::make_unique<OutputNames>(options_.dir, options_.overwrite, *dir_);
+  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_, listener_,
                                          *dir_);
-  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_,
-                                         listener_, *dir_);
   MailInput in;
   Status opened = in.Open(input_, disk_);
   if (!opened.ok()) {
@@ -145,7 +146,10 @@ int Extraction::Run() {
     if (!walked.ok() && !in.cut())
       reports_.Fail("Cannot read the file.", walked);
   }
-  if (in.cut()) reports_.Fail(in.CutReport());
+  if (in.cut())
+    reports_.Fail(in.CutReport());
+  else if (!writer_->cut_read().ok())  // ENODATA from the file system itself
+    reports_.Fail("Cannot read the file.", writer_->cut_read());
   return reports_.failed() ? 1 : 0;
 }
 

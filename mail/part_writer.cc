@@ -70,7 +70,7 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
       take(&line[quoted ? 1 : 0], line.size() - (quoted ? 1 : 0));
     }
     if (!lines.status().ok()) {
-      reports_.Fail(kCannotRead, lines.status());
+      ReadFailed(lines.status());
       return;  // the part's temporary goes with `out`
     }
   } else {
@@ -78,7 +78,7 @@ void PartWriter::Write(const WalkedPart& part, bool mbox) {
       ssize_t n = g_mime_stream_read(raw, in.get(), kChunk);
       // A part's stream ends with -1 as well as 0.
       if (n < 0 && !g_mime_stream_eos(raw)) {
-        reports_.Fail(kCannotRead, Status::Error(TakeFileStreamError(raw)));
+        ReadFailed(Status::Error(TakeFileStreamError(raw)));
         return;
       }
       if (n <= 0) break;
@@ -136,7 +136,7 @@ void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name) {
       reports_.Warn(landed +
                     " may be damaged: its uuencoded data are damaged.");
   }
-  if (!lines.status().ok()) reports_.Fail(kCannotRead, lines.status());
+  if (!lines.status().ok()) ReadFailed(lines.status());
 }
 
 void PartWriter::WriteBareBase64(File& file, const std::string& name) {
@@ -149,7 +149,7 @@ void PartWriter::WriteBareBase64(File& file, const std::string& name) {
   for (long long at = 0;;) {
     long n = file.ReadAt(in.get(), kChunk, at);
     if (n < 0) {
-      reports_.Fail(kCannotRead, Status::Error(errno));
+      ReadFailed(Status::Error(errno));
       return;
     }
     if (n == 0) break;
@@ -164,6 +164,15 @@ void PartWriter::WriteBareBase64(File& file, const std::string& name) {
   if (!landed.empty() && !base64.whole())
     reports_.Warn(landed +
                   " may be short: its Base64 data are damaged or end early.");
+}
+
+void PartWriter::ReadFailed(Status why) {
+  // The input cut while it was read: told once, by the extraction.
+  if (why.os_error() == ENODATA) {
+    cut_read_ = why;
+    return;
+  }
+  reports_.Fail(kCannotRead, why);
 }
 
 std::unique_ptr<Output> PartWriter::Start(const std::string& name) {

@@ -38,6 +38,11 @@ class PartWriter {
   // Writes the Base64 text `file` decoded, as `name`.
   void WriteBareBase64(File& file, const std::string& name);
 
+  // A read that met the end of the input before its size (ENODATA): the
+  // part's file was not written, and nothing was reported, since the
+  // extraction tells of a cut input once. ok when there was none.
+  Status cut_read() const { return cut_read_; }
+
   // The path of the file that landed last since ClearLast(); "" for none.
   const std::string& last() const { return last_; }
   void ClearLast() { last_.clear(); }
@@ -48,6 +53,8 @@ class PartWriter {
   // Writes it out under `name` or a free alternative; returns the path it
   // took, or "" after a failure.
   std::string Land(std::unique_ptr<Output> out, const std::string& name);
+  // Reports a failed read of the mail, but one of a cut input (cut_read).
+  void ReadFailed(Status why);
   // The uuencoded blocks ("begin 644 name" ... "end") of `raw`, each a file
   // named `header_name`, or else by its begin line. A block whose data are
   // damaged (UuBlock) or end without "end" lands with what could be
@@ -61,6 +68,7 @@ class PartWriter {
   Disk& disk_;
   StreamTable streams_;
   std::string last_;
+  Status cut_read_;
 };
 
 #endif  // TARVIK_MAIL_PART_WRITER_H_

@@ -89,7 +89,8 @@ TEST_F(ExtractInputTest, AFileCutWhileItIsReadIsAFailure) {
     Written written;
     ExtractOptions options;
     EXPECT_EQ(1, extract("in.eml", options, reporter, written, disk));
-    ASSERT_FALSE(reporter.reports().empty());
+    // One line tells of the cut, whichever read met the end.
+    ASSERT_EQ(1u, reporter.reports().size());
     const auto& last = reporter.reports().back();
     EXPECT_EQ(Reporter::kFailure, last.kind);
     EXPECT_EQ(CutText(disk.read_budget, c.mail.size()), last.text);
