@@ -478,7 +478,11 @@ void SkeletonBuilder::StartLine(const char* c, size_t cn, bool whole) {
   field_bytes_ = 0;
   params_ = 0;
   in_quotes_ = false;
-  size_t name = field_name_length(c, cn);
+  // The name before the ":", blanks after it dropped, as the parser takes
+  // it.
+  const char* colon = static_cast<const char*>(std::memchr(c, ':', cn));
+  size_t name = colon ? static_cast<size_t>(colon - c) : 0;
+  while (name > 0 && (c[name - 1] == ' ' || c[name - 1] == '\t')) --name;
   std::string field_name = ascii_lower(std::string(c, name));
   content_type_ = field_name == "content-type";
   count_params_ = field_name.compare(0, 8, "content-") == 0;
