@@ -64,10 +64,16 @@ class Extraction : public WalkVisitor {
     if (part.header_cut)
       reports_.Warn("The header of part " + Place(part.message, part.path) +
                     " was cut: it is longer than a mail's may be.");
-    if (options_.list)
+    if (options_.list) {
       ListPart(part, *names_, listener_, reports_);
-    else
-      writer_->Write(part, mbox_);
+      return;
+    }
+    writer_->Write(part, mbox_);
+    if (part.header_truncated && !writer_->last().empty()) {
+      reports_.Warn(writer_->last() +
+                    " may be short: the mail ends inside its header.");
+      writer_->ClearLast();  // told
+    }
   }
 
   void MessageEnd(const MessageEnding& end) override {

@@ -41,6 +41,22 @@ bool inert(const char* p, size_t n) {
   return std::memchr(p, ':', n) == nullptr;
 }
 
+// "type/subtype" of token characters: a content type the parser takes as
+// it is written (another may be taken for a default, which in a digest is
+// a message).
+bool valid_type(const std::string& t) {
+  size_t slash = t.find('/');
+  if (slash == 0 || slash == std::string::npos || slash + 1 == t.size() ||
+      t.find('/', slash + 1) != std::string::npos)
+    return false;
+  for (char ch : t) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    if (u <= ' ' || u >= 0x7F || std::strchr("()<>@,;:\\\"[]?=", ch))
+      return false;
+  }
+  return true;
+}
+
 // "--" and a word that ends with "--", blanks after it allowed: the end of
 // a multipart.
 bool closing_line(const char* p, size_t n) {
@@ -209,7 +225,8 @@ void SkeletonBuilder::EndHeader() {
   // Where the type is in doubt, the body is taken for a header: a header's
   // lines are kept, so that costs only room.
   bool message = type_.compare(0, 7, "message") == 0 ||
-                 (type_.empty() && after_dash_ && digest_) || type_unsure_;
+                 (type_.empty() && after_dash_ && digest_) || type_unsure_ ||
+                 (!type_.empty() && !valid_type(type_));
   if (message)
     NewHeader(false);
   else

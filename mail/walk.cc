@@ -159,6 +159,13 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
          cuts[next_cut_].at < parsed->bound_start;
        ++next_cut_)
     if (cuts[next_cut_].kind == Skeleton::Cut::kHeader) p.header_cut = true;
+  // The mail ends inside the header of this part, whose body is then empty.
+  if (skeletal_ && next_cut_ < cuts.size() && parsed &&
+      cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader &&
+      cuts[next_cut_].at <= parsed->bound_start) {
+    p.header_truncated = true;
+    ++next_cut_;
+  }
   GPtr<GMimeStream> body = Body(part);
   if (!body) return;
   p.body = body.get();

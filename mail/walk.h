@@ -28,6 +28,9 @@ struct WalkedPart {
   // Its header, or one above it, was longer than any mail's and was cut:
   // what it says may be incomplete.
   bool header_cut = false;
+  // The mail ends inside its header: what it says may be incomplete, and
+  // its body is empty.
+  bool header_truncated = false;
   GMimeStream* body = nullptr;  // the body in the mail; lives for the call
 };
 
@@ -41,7 +44,8 @@ struct MessageEnding {
   // ("" for none) were not read.
   bool parts_cut = false;
   std::string last;
-  // The mail ends inside a part's header: that part was not read.
+  // The mail ends inside a part's header that the parser passed over: that
+  // part was not read.
   bool header_truncated = false;
 };
 

@@ -68,6 +68,11 @@ TEST(ExtractHostileTest, WhatNoMailHoldsIsCutWithAWarning) {
        {"a.bin"},
        {"The mail ends inside a part's header: that part was not "
         "extracted."}},
+      {"the end after a part's header lines",
+       kHead + "--b\nContent-Type: application/pdf\n"
+               "Content-Disposition: attachment; filename=c.pdf\n",
+       {"c.pdf"},
+       {"c.pdf may be short: the mail ends inside its header."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
