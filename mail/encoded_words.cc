@@ -25,7 +25,9 @@ std::string to_utf8(const std::string& bytes, std::string charset) {
   if (charset.empty() || charset == "utf-8" || charset == "utf8" ||
       charset == "us-ascii")
     return valid_utf8(bytes);
-  iconv_t cd = g_mime_iconv_open("UTF-8", charset.c_str());
+  // GMime knows the MIME names of charsets; the C library's iconv, unlike
+  // GMime's, fails for one it does not know instead of taking the locale's.
+  iconv_t cd = iconv_open("UTF-8", g_mime_charset_iconv_name(charset.c_str()));
   if (cd == reinterpret_cast<iconv_t>(-1)) return valid_utf8(bytes);
   std::string out;
   char buffer[256];
@@ -47,7 +49,7 @@ std::string to_utf8(const std::string& bytes, std::string charset) {
       --in_left;
     }
   }
-  g_mime_iconv_close(cd);
+  iconv_close(cd);
   return valid_utf8(out);
 }
 
@@ -296,9 +298,13 @@ std::string param_value(GMimeObject* object, const char* header,
     nul = nul ||
           (p.name.back() == '*' && p.value.find("%00") != std::string::npos);
   }
-  // The RFC 2231 form comes first, as GMime decodes it, but GMime's value
-  // is a C string that ends at a NUL.
-  if (rfc2231) return nul ? rfc2231_value(params, param) : gmime;
+  // The RFC 2231 form comes first, decoded here: GMime's value is a C
+  // string that ends at a NUL, and where the bytes are no characters of
+  // their charset, GMime's guess follows the locale of the environment.
+  if (rfc2231) {
+    std::string mine = rfc2231_value(params, param);
+    return mine.empty() && !nul ? gmime : mine;
+  }
   for (const RawParam& p : params) {
     if (p.name != param) continue;
     bool words = p.value.find("=?") != std::string::npos;
@@ -306,13 +312,9 @@ std::string param_value(GMimeObject* object, const char* header,
     std::string text = p.value;
     bool raw_8bit = false;
     for (char c : text) raw_8bit = raw_8bit || (c & 0x80) != 0;
-    if (raw_8bit) {
-      // Taken from the charset that GMime guesses for raw text elsewhere.
-      char* decoded =
-          g_mime_utils_decode_8bit(nullptr, text.data(), text.size());
-      text = decoded ? decoded : valid_utf8(text);
-      g_free(decoded);
-    }
+    // Raw 8-bit text: UTF-8 where it is, else Latin-1, whatever the locale.
+    if (raw_8bit && valid_utf8(text) != text)
+      text = to_utf8(text, "iso-8859-1");
     return words ? decode_words(text) : text;
   }
   return gmime;
