@@ -1,9 +1,11 @@
 // ParseCommandLine: one pass over the arguments with a table of the
-// options; the verb is the first argument that is not an option, and
-// decides at the end which options it takes.
+// options (a long one also by any prefix that names no other); the verb is
+// the first argument that is not an option, and decides at the end which
+// options it takes.
 #include "cli/command_line.h"
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -51,9 +53,28 @@ const Option kOptions[] = {
      nullptr},
 };
 
-// How an error names an option: "--name", or "-C" where it has a letter.
-std::string spelt(const Option& o) {
-  return o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
+// The long option that `name` names: the one of that name, or else the one
+// whose name `name` begins, as getopt_long takes them. Null with `*error`
+// set when there is none, or more than one.
+const Option* find_long(const std::string& name, std::string* error) {
+  std::vector<const Option*> found;
+  for (const Option& o : kOptions) {
+    if (name == o.name) return &o;
+    if (!name.empty() && std::string(o.name).compare(0, name.size(), name) == 0)
+      found.push_back(&o);
+  }
+  if (found.size() == 1) return found[0];
+  if (found.empty()) {
+    *error = "unknown option '--" + name + "'";
+    return nullptr;
+  }
+  std::string names;
+  for (size_t k = 0; k < found.size(); ++k) {
+    if (k > 0) names += k + 1 < found.size() ? ", " : " or ";
+    names += std::string("--") + found[k]->name;
+  }
+  *error = "option '--" + name + "' is ambiguous (" + names + ")";
+  return nullptr;
 }
 
 }  // namespace
@@ -63,17 +84,31 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   *line = CommandLine();
   error->clear();
   bool have_verb = false, help = false, version = false;
-  std::vector<const Option*> used;  // checked once the verb is known
+  // Each option taken, as the user typed it ("-w", or "--wrap" for any
+  // prefix of it): checked once the verb is known, and named so by errors.
+  struct Used {
+    const Option* option;
+    std::string typed;
+  };
+  std::vector<Used> used;
+  // How the option `name` was typed the last time it was given.
+  auto typed = [&](const char* name) {
+    std::string last = std::string("--") + name;
+    for (const Used& u : used)
+      if (u.option->name == std::string(name)) last = u.typed;
+    return last;
+  };
 
-  // Takes the option `o`, whose value (if it has one) is `*inline_value` or
-  // else the next argument. False after an error.
+  // Takes the option `o`, typed `as`, whose value (if it has one) is
+  // `*inline_value` or else the next argument. False after an error.
   size_t i = 0;
-  auto take = [&](const Option& o, const std::string* inline_value) {
+  auto take = [&](const Option& o, const std::string& as,
+                  const std::string* inline_value) {
     if (!o.flag && !o.value) {
       (o.letter == 'h' ? help : version) = true;
       return true;
     }
-    used.push_back(&o);
+    used.push_back({&o, as});
     if (o.flag) {
       line->*(o.flag) = true;
       return true;
@@ -84,7 +119,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
     else if (i + 1 < args.size())
       v = args[++i];
     if (v.empty()) {
-      *error = "option '" + spelt(o) + "' needs " + o.what;
+      *error = "option '" + as + "' needs " + o.what;
       return false;
     }
     line->*(o.value) = v;
@@ -116,18 +151,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
         value = name.substr(eq + 1);
         name.erase(eq);
       }
-      const Option* o = nullptr;
-      for (const Option& each : kOptions)
-        if (name == each.name) o = &each;
-      if (!o) {
-        *error = "unknown option '--" + name + "'";
-        return false;
-      }
+      const Option* o = find_long(name, error);
+      if (!o) return false;
+      const std::string as = std::string("--") + o->name;
       if (eq != std::string::npos && !o->value) {
-        *error = "option '--" + name + "' takes no value";
+        *error = "option '" + as + "' takes no value";
         return false;
       }
-      if (!take(*o, eq != std::string::npos ? &value : nullptr)) return false;
+      if (!take(*o, as, eq != std::string::npos ? &value : nullptr))
+        return false;
     } else {
       // Short options, bundled; one with a value takes the rest of the
       // argument, or the next one.
@@ -135,16 +167,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
         const Option* o = nullptr;
         for (const Option& each : kOptions)
           if (each.letter && a[k] == each.letter) o = &each;
+        const std::string as = std::string("-") + a[k];
         if (!o) {
-          *error = std::string("unknown option '-") + a[k] + "'";
+          *error = "unknown option '" + as + "'";
           return false;
         }
         if (o->value) {
           std::string rest = a.substr(k + 1);
-          if (!take(*o, rest.empty() ? nullptr : &rest)) return false;
+          if (!take(*o, as, rest.empty() ? nullptr : &rest)) return false;
           break;
         }
-        take(*o, nullptr);
+        take(*o, as, nullptr);
       }
     }
   }
@@ -161,10 +194,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
     return false;
   }
   const std::string verb = verb_name(line->verb);
-  for (const Option* o : used) {
-    if (o->verb != kEveryVerb && o->verb != line->verb) {
-      *error = verb + ": unknown option '" + spelt(*o) + "' (an option of " +
-               verb_name(o->verb) + ")";
+  for (const Used& u : used) {
+    if (u.option->verb != kEveryVerb && u.option->verb != line->verb) {
+      *error = verb + ": unknown option '" + u.typed + "' (an option of " +
+               verb_name(u.option->verb) + ")";
       return false;
     }
   }
@@ -179,9 +212,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
         digits == std::string::npos ? "0" : line->wrap.substr(digits);
     if (line->wrap.find_first_not_of("0123456789") != std::string::npos ||
         number.size() > 10 || std::stoll(number) > INT_MAX) {
-      *error =
-          "option '-w' needs a number of columns (0 to 2147483647), not '" +
-          line->wrap + "'";
+      *error = "option '" + typed("wrap") +
+               "' needs a number of columns (0 to 2147483647), not '" +
+               line->wrap + "'";
       return false;
     }
     line->width = std::stoi(number);
@@ -191,13 +224,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
     return false;
   }
   if ((!line->wrap.empty() || line->crlf) && !line->raw) {
-    const char* option = line->crlf ? "--crlf" : "-w";
+    const std::string option = line->crlf ? "--crlf" : typed("wrap");
     *error = verb + ": option '" + option + "' needs --raw" +
              (line->mail ? " (--mail writes lines of 76 with CR LF)" : "");
     return false;
   }
   if (!line->output.empty() && line->files.size() > 1) {
-    *error = verb + ": option '-o' takes one FILE";
+    *error = verb + ": option '" + typed("output") + "' takes one FILE";
     return false;
   }
   int stdin_files = 0;

@@ -1,6 +1,7 @@
 // tarvik-cli's command line: a verb, its options and its FILEs, parsed the
 // way GNU programs parse theirs (options anywhere before "--", short ones
-// bundled, "-C DIR" or "-CDIR"), into one record that both programs of
+// bundled, "-C DIR" or "-CDIR", a long one by any prefix that names no other
+// one, "--dir" for "--directory"), into one record that both programs of
 // tarvik-cli use.
 #ifndef TARVIK_CLI_COMMAND_LINE_H_
 #define TARVIK_CLI_COMMAND_LINE_H_
@@ -28,7 +29,9 @@ struct CommandLine {
 
 // Parses the arguments after the program's name. Returns true with `*line`
 // filled in; or false with `*error` set to what is wrong, as a usage error
-// line says it ("unknown option '--x'"), without the program's name.
+// line says it ("unknown option '--x'"), without the program's name. An
+// error names an option as it was typed: "-w", or the whole long name
+// ("--wrap" for "--wr=abc").
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
                       std::string* error);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "cli/lines.h"
@@ -50,6 +51,17 @@ bool NamesApart(const CommandLine& line, const ConvertOptions& format) {
   return true;
 }
 
+// True when the -o name `output` names the file that standard output
+// writes to (as /dev/stdout or /dev/fd/1 do), which the encoding fills.
+bool NamesStandardOutput(Disk& disk, const std::string& output) {
+  if (output == "-") return true;
+  if (output.empty()) return false;
+  std::unique_ptr<File> out(disk.StandardOutput());
+  FileInfo written, named;
+  return out && out->Info(&written) == 0 &&
+         disk.Stat(output.c_str(), true, &named) && named.Same(written);
+}
+
 }  // namespace
 
 ConvertOptions FormatOf(const CommandLine& line) {
@@ -66,7 +78,8 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
   bool encode = line.verb == CommandLine::kEncode;
   if (encode && !NamesApart(line, format)) return 1;
   // The encoding itself on standard output leaves no room for lines there.
-  Lines lines(line.quiet || line.output == "-", ShowsProgress(line));
+  Lines lines(line.quiet || NamesStandardOutput(disk, line.output),
+              ShowsProgress(line));
   for (const std::string& file : line.files) {
     lines.set_file(file);
     std::string source;

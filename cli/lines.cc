@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/control_chars.h"
+#include "engine/messages.h"
+
 void Lines::set_file(const std::string& file) {
   progress_line_.Start();
   file_ = file;
+  file_reported_ = false;
 }
 
 void Lines::Progress(long long done, long long total) {
@@ -16,23 +20,35 @@ void Lines::Progress(long long done, long long total) {
 
 void Lines::Report(const Message& m) {
   progress_line_.Erase();
-  std::string line = "tarvik-cli: " + file_ + ": ";
+  std::string line = "tarvik-cli: " + escape_control_chars(file_) + ": ";
   if (m.kind == kWarning) line += "warning: ";
-  line += m.text;
-  if (m.os_error != 0)
+  line += escape_control_chars(m.text);
+  // "File not found. (Is a directory)" would say two things at once: the
+  // classic text alone, as the classic program showed it for a directory.
+  bool contradicts =
+      m.os_error == EISDIR && std::strcmp(m.text, kMsgFileNotFound) == 0;
+  if (m.os_error != 0 && !contradicts)
     line += std::string(" (") + std::strerror(m.os_error) + ")";
   line += "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+  file_reported_ = true;
   if (m.kind == kFailure) failed_ = true;
   if (m.kind == kWarning) warned_ = true;
 }
 
 void Lines::Out(const std::string& line) {
-  if (!quiet_) List(line);
+  if (!quiet_) Print(escape_control_chars(line));
 }
 
-void Lines::List(const std::string& line) {
+void Lines::List(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i)
+    line += (i ? "\t" : "") + escape_control_chars(fields[i]);
+  Print(line);
+}
+
+void Lines::Print(const std::string& line) {
   if (stdout_failed_) return;
   progress_line_.Erase();
   if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) {

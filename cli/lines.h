@@ -2,11 +2,14 @@
 // Reporter of their conversions: each report as one line on standard error
 // that names the FILE it concerns, each file written as one line on standard
 // output; the progress line (cli/progress_line.h) while a FILE's conversion
-// runs; and the exit status that the reports give.
+// runs; and the exit status that the reports give. Every name in them shows
+// its control characters as escapes (escape_control_chars), so that no name
+// can break a line or drive the terminal.
 #ifndef TARVIK_CLI_LINES_H_
 #define TARVIK_CLI_LINES_H_
 
 #include <string>
+#include <vector>
 
 #include "cli/progress_line.h"
 #include "engine/reporter.h"
@@ -23,19 +26,24 @@ class Lines : public Reporter {
   // Its conversion has ended: the progress line, if one is shown, is
   // erased.
   void FileDone() { progress_line_.Erase(); }
+  // Whether a report has concerned the current FILE.
+  bool file_reported() const { return file_reported_; }
 
   // "tarvik-cli: FILE: TEXT" for a failure or a note, "tarvik-cli: FILE:
   // warning: TEXT" for a warning, " (REASON)" after TEXT when the message
-  // carries an errno value. The caption is not printed: the FILE names what
-  // it would.
+  // carries an errno value, unless the reason would contradict the classic
+  // text ("File not found." for a directory, which the classic program
+  // shows alone). FILE and TEXT (which may hold names) escaped. The caption
+  // is not printed: the FILE names what it would.
   void Report(const Message& message) override;
 
-  // Prints `line` on standard output, unless quiet. A failure to write it
-  // is reported once, as a failure about the current FILE; nothing more is
-  // printed there afterwards.
+  // Prints `line`, escaped, on standard output, unless quiet. A failure to
+  // write it is reported once, as a failure about the current FILE;
+  // nothing more is printed there afterwards.
   void Out(const std::string& line);
-  // Prints `line` even when quiet (a listing that was asked for).
-  void List(const std::string& line);
+  // Prints `fields`, each escaped, separated by tabs, as one line even when
+  // quiet (a listing that was asked for); fails as Out does.
+  void List(const std::vector<std::string>& fields);
 
   // With `progress`, how far the current FILE's conversion is, on the
   // terminal (ProgressOnTerminal); else nothing.
@@ -45,10 +53,14 @@ class Lines : public Reporter {
   int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }
 
  private:
+  // Prints `line`, already escaped, on standard output.
+  void Print(const std::string& line);
+
   bool quiet_;
   bool progress_;
   ProgressOnTerminal progress_line_;
   std::string file_;
+  bool file_reported_ = false;
   bool failed_ = false;
   bool warned_ = false;
   bool stdout_failed_ = false;

@@ -16,19 +16,32 @@
 
 namespace {
 
-// Each file written, or each part listed, as one line on standard output.
+// What extract says of a FILE that holds no attachment, when nothing else
+// was said of it: a note, not a failure, so that a run over mail of all
+// kinds ends well.
+const char kNoAttachments[] = "no attachments";
+
+// Each file written, or each part listed, as one line on standard output;
+// how many files the current FILE gave.
 class ExtractLines : public ExtractListener {
  public:
   explicit ExtractLines(Lines* lines) : lines_(lines) {}
-  void Wrote(const std::string& path) override { lines_->Out(path); }
-  void Listed(const PartListing& p) override {
-    lines_->List(std::to_string(p.message) + "\t" + p.path + "\t" + p.type +
-                 "\t" + p.encoding + "\t" + std::to_string(p.size) + "\t" +
-                 (p.name.empty() ? "-" : p.name));
+  void Wrote(const std::string& path) override {
+    ++written_;
+    lines_->Out(path);
   }
+  void Listed(const PartListing& p) override {
+    lines_->List({std::to_string(p.message), p.path, p.type, p.encoding,
+                  std::to_string(p.size), p.name.empty() ? "-" : p.name});
+  }
+
+  // A FILE starts: none written yet.
+  void set_file() { written_ = 0; }
+  int written() const { return written_; }
 
  private:
   Lines* lines_;
+  int written_ = 0;
 };
 
 // GLib's constructors allocate, and abort when they cannot, before main
@@ -67,8 +80,13 @@ int main(int argc, char** argv) {
   ExtractLines listener(&lines);
   for (const std::string& file : line.files) {
     lines.set_file(file);
+    listener.set_file();
     extract(file.c_str(), options, lines, listener, disk);
     lines.FileDone();
+    // After any report the mail was not read as it is, or not all of it
+    // was extracted: saying it holds none would mislead.
+    if (!options.list && listener.written() == 0 && !lines.file_reported())
+      lines.Report({Reporter::kNote, kNoAttachments, file.c_str(), false, 0});
   }
   return lines.status();
 }

@@ -24,6 +24,32 @@ int TerminalColumns() {
   return 80;
 }
 
+// Whether `at` falls inside an escape of escape_control_chars in `text`
+// ("\x1B", "\n"), which a cut there would break; `*start` and `*end`
+// receive its bounds. A backslash of the name itself before such letters
+// is taken for one too, which only moves the cut by a few bytes.
+bool InsideEscape(const std::string& text, size_t at, size_t* start,
+                  size_t* end) {
+  auto hex = [&](size_t k) {
+    return k < text.size() && ((text[k] >= '0' && text[k] <= '9') ||
+                               (text[k] >= 'A' && text[k] <= 'F'));
+  };
+  for (size_t back = 1; back <= 3 && back <= at; ++back) {
+    size_t p = at - back;
+    if (text[p] != '\\' || p + 1 >= text.size()) continue;
+    char c = text[p + 1];
+    size_t length = c == 'x' && hex(p + 2) && hex(p + 3) ? 4
+                    : c == 'n' || c == 't' || c == 'r'   ? 2
+                                                         : 1;
+    if (p + length > at) {
+      *start = p;
+      *end = p + length;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ProgressLine(const std::string& file, long long done,
@@ -43,7 +69,8 @@ std::string ProgressLine(const std::string& file, long long done,
     figures += " MB";
   figures += ", " + mb(seconds > 0 ? done / seconds : 0) + " MB/s";
   // A control character in the name would move the terminal's cursor.
-  std::string name = replace_control_chars(file, '?');
+  std::string name = escape_control_chars(file);
+  size_t start, end;
   // Too long: the name loses its start, then the line its end.
   size_t max = columns > 1 ? columns - 1 : 0;
   const std::string head = "tarvik-cli: ", mid = ": ";
@@ -53,12 +80,14 @@ std::string ProgressLine(const std::string& file, long long done,
     while (from < name.size() &&
            (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80)
       ++from;
+    if (InsideEscape(name, from, &start, &end)) from = end;
     name = "..." + name.substr(from);
   }
   std::string line = head + name + mid + figures;
   if (line.size() > max) {
     size_t n = max;
     while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+    if (InsideEscape(line, n, &start, &end)) n = start;
     line.resize(n);
   }
   return line;

@@ -11,10 +11,11 @@
 // The progress line of the conversion of FILE that has read `done` bytes of
 // `total` (-1: unknown) in `seconds`: "tarvik-cli: FILE: 512 of 2048 MB
 // (25%), 850 MB/s", without the total "tarvik-cli: FILE: 512 MB, 850 MB/s"
-// (1 MB: a million bytes; one decimal below 10); control characters in
-// FILE shown as "?". At most `columns` - 1 bytes, so that the terminal does
-// not wrap it: a long FILE loses its start ("...end"), then the line its
-// end, never inside a UTF-8 character.
+// (1 MB: a million bytes; one decimal below 10); FILE's control characters
+// and bytes that are no UTF-8 shown as escapes (escape_control_chars). At
+// most `columns` - 1 bytes, so that the terminal does not wrap it: a long
+// FILE loses its start ("...end"), then the line its end, never inside a
+// UTF-8 character or an escape.
 std::string ProgressLine(const std::string& file, long long done,
                          long long total, double seconds, int columns);
 

@@ -9,8 +9,9 @@ inline constexpr char kUsage[] = R"(Usage: tarvik-cli encode [OPTION]... FILE...
 Turn files into MIME Base64 text and back; take the attachments out of mail.
 
 encode: write each FILE as MIME Base64 text in Tarvik's classic format, named
-by its base name cut to 8 characters followed by ".b64"; a file of that name is
-replaced. - reads standard input, which the header names "stdin".
+by its base name cut to 8 bytes (never inside a character) and ".b64"; a file
+of that name is replaced. - reads standard input, which the header names
+"stdin".
       --mail           a MIME message instead, named by the last element of
                          FILE's path followed by ".eml": that whole name, the
                          type from the shared MIME database, Base64 in lines
@@ -43,17 +44,21 @@ Every verb:
   -C, --directory=DIR  write the files into DIR (default: the current
                          directory); each FILE is still found from here
   -q, --quiet          no line on standard output for each file written, and
-                         no progress line
+                         no progress line (failures, warnings and notes still
+                         show)
   -h, --help           show this help and exit
   -V, --version        show the version and exit
   --                   end of the options: what follows is a FILE
 
 Each file written is a line on standard output. A failure is the line
 "tarvik-cli: FILE: TEXT" on standard error, a warning (a file may be short
-or damaged) "tarvik-cli: FILE: warning: TEXT"; TEXT is what the window says, with the
-system's reason after it in parentheses where there is one. When standard
-error is a terminal, a conversion that has run for a second shows its progress
-there on one line, erased at the end.
+or damaged) "tarvik-cli: FILE: warning: TEXT"; TEXT is what the window says,
+with the system's reason after it in parentheses where there is one. extract
+on a FILE without attachments notes "tarvik-cli: FILE: no attachments" (exit
+0). Control characters and bytes that are not UTF-8 in a name show as \t, \n,
+\r or \xHH. Long options may be shortened to any unambiguous prefix. When
+standard error is a terminal, a conversion that has run for a second shows its
+progress there on one line, erased at the end.
 
 Exit status: 0 success; 1 a conversion failed; 2 a usage error; 3 a warning
 was shown (a file may be short or damaged).

@@ -8,7 +8,7 @@
 
 std::string encoded_name(const char* source) {
   while (*source == ' ') ++source;
-  return split_path_name(source, true).name.substr(0, 8) + ".b64";
+  return cut_name(split_path_name(source, true).name, 8) + ".b64";
 }
 
 std::string encoded_path(const char* source, const ConvertOptions& options) {

@@ -88,18 +88,25 @@ int encode_to_standard_output(Conversion& c) {
 int encode(Conversion& c, const std::string& path) {
   const char* fileOut = path.c_str();
   if (c.options.output == "-") return encode_to_standard_output(c);
+  // A name the user gave is the user's choice; one made from the input's
+  // name takes the rules of every name the engine makes.
+  const bool named_by_user = !c.options.output.empty();
   Output out(c.streams, c.disk);
-  // Writing the input onto itself would lose it if the run ended early.
-  Status opened = c.disk.SameFile(fileOut, c.fileName)
-                      ? Status::Error(0)
-                      : out.OpenFor(fileOut, output_mode(c));
+  Status opened;
+  if (named_by_user)
+    opened = out.OpenNamedByUser(path, c.input, output_mode(c));
+  else if (c.disk.SameFile(fileOut, c.fileName))
+    // Writing the input onto itself would lose it if the run ended early.
+    opened = Status::Error(0);
+  else
+    opened = out.OpenFor(fileOut, output_mode(c));
   if (!opened.ok()) return fail(c, kMsgNoOutput, opened);
   c.fout = out.stream();
   run_encode_pass(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
   c.fout = nullptr;
   Status landed = out.Finish();
-  if (landed.ok()) landed = out.Land(fileOut);
+  if (landed.ok()) landed = named_by_user ? out.LandNamed() : out.Land(fileOut);
   if (!landed.ok()) return fail(c, kMsgWriteFailed, landed);
   return finish(c);
 }

@@ -40,7 +40,10 @@ struct ConvertOptions {
   // without a name still replaces the input itself.
   std::string dir;
   // ENCODE: the encoded file: "" for encoded_name() of the input (or of
-  // `name`) in `dir`; "-" for standard output; else this path, as given.
+  // `name`) in `dir`; "-" for standard output; else this path, as given,
+  // the user's choice: a link there is followed and the file it leads to
+  // replaced, a device, FIFO or socket written as it is; only the input
+  // itself is refused (Output::OpenNamedByUser).
   std::string output;
   // ENCODE: the name that the header gives, and the encoded file's name
   // is made from, instead of the input path's ("": the input path's).

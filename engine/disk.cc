@@ -38,6 +38,9 @@ class JoinedDisk : public Disk {
   bool Stat(const char* path, bool follow, FileInfo* info) override {
     return base_.Stat(In(path).c_str(), follow, info);
   }
+  int ReadLink(const char* path, std::string* target) override {
+    return base_.ReadLink(In(path).c_str(), target);
+  }
   mode_t NewFileMode() override { return base_.NewFileMode(); }
   File* StandardOutput() override { return base_.StandardOutput(); }
   File* StandardInput() override { return base_.StandardInput(); }

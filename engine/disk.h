@@ -78,14 +78,17 @@ class Disk {
  public:
   // CREATE_NEW: like WRITE, but only a file that does not exist yet is
   // made (EEXIST otherwise), and never through a link at the name.
-  enum Access { READ, WRITE, CREATE_NEW };
+  // WRITE_IN_PLACE: an existing file (a device, FIFO or socket) written as
+  // it is: nothing is made (ENOENT) or emptied.
+  enum Access { READ, WRITE, CREATE_NEW, WRITE_IN_PLACE };
 
   virtual ~Disk() {}
   // Opens `path`: READ an existing file that is not a directory, never
   // waiting for the writer of a pipe; WRITE creates the file, or empties it
-  // when it exists, never waiting for the reader of a pipe. Returns nullptr
-  // when the file cannot be opened, with errno telling why (EISDIR for a
-  // directory).
+  // when it exists, and WRITE_IN_PLACE opens it as it is, both never
+  // waiting for the reader of a pipe (ENXIO for a FIFO without one).
+  // Returns nullptr when the file cannot be opened, with errno telling why
+  // (EISDIR for a directory).
   virtual File* Open(const char* path, Access access) = 0;
   // Creates a new file beside `near` (in its directory), with a hidden name
   // of its own (".tarvik-" and six characters), readable and writable by the
@@ -114,6 +117,9 @@ class Disk {
   // What `path` names, following links when `follow`. False when it names
   // nothing (or cannot be looked at).
   virtual bool Stat(const char* path, bool follow, FileInfo* info) = 0;
+  // The text of the link `path` (readlink) into `*target`. Returns 0, or
+  // -1 with errno set (EINVAL when `path` is no link).
+  virtual int ReadLink(const char* path, std::string* target) = 0;
   // The permission bits of a new file: 0666 less the process's umask.
   virtual mode_t NewFileMode() = 0;
   // A file that writes to the process's standard output (closing it leaves
@@ -163,6 +169,7 @@ class PosixDisk : public Disk {
   int RenameNew(const char* from, const char* to) override;
   int Link(const char* from, const char* to) override;
   bool Stat(const char* path, bool follow, FileInfo* info) override;
+  int ReadLink(const char* path, std::string* target) override;
   mode_t NewFileMode() override;
   File* StandardOutput() override;
   File* StandardInput() override;

@@ -26,11 +26,39 @@ PathName split_path_name(const std::string& path, bool drive_is_letter) {
   return parts;
 }
 
+namespace {
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence that `lead` opens; 1 for any other byte.
+size_t sequence_length(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+std::string cut_name(const std::string& name, size_t bytes) {
+  if (name.size() <= bytes) return name;
+  // Only a continuation byte at the cut can belong to a sequence that the
+  // cut splits; its lead is at most 3 bytes before it.
+  if (is_continuation(name[bytes])) {
+    size_t lead = bytes;
+    while (lead > 0 && bytes - lead < 3 && is_continuation(name[lead - 1]))
+      --lead;
+    if (lead > 0 && lead - 1 + sequence_length(name[lead - 1]) > bytes)
+      return name.substr(0, lead - 1);
+  }
+  return name.substr(0, bytes);
+}
+
 std::string header_name(const char* fileName) {
   while (*fileName == ' ') ++fileName;
   PathName parts = split_path_name(fileName, false);
   // A control character would break the header line.
-  return replace_control_chars(parts.name.substr(0, 8) + parts.ext.substr(0, 4),
+  return replace_control_chars(cut_name(parts.name, 8) + cut_name(parts.ext, 4),
                                '_');
 }
 

@@ -1,4 +1,5 @@
-// Outputs through a temporary and one rename.
+// Outputs through a temporary and one rename, and the outputs that the
+// user names, which may also be written in place.
 #include "engine/output.h"
 
 #include <sys/stat.h>
@@ -20,7 +21,82 @@ bool cannot_do(int error) {
          error == EPERM;
 }
 
+// The links that one name may lead through, as Linux allows.
+const int kMaxLinks = 40;
+
+// The path that the links at the end of `name` lead to, into `*path`: the
+// first element of the chain that is no link (`name` itself when it is
+// none), which need not exist. A link's relative text goes on from the
+// directory that holds the link.
+Status follow_links(Disk& disk, const std::string& name, std::string* path) {
+  std::string at = name;
+  for (int links = 0;; ++links) {
+    FileInfo entry;
+    if (!disk.Stat(at.c_str(), false, &entry) ||
+        entry.type != FileInfo::kSymlink) {
+      *path = at;
+      return Status();
+    }
+    if (links == kMaxLinks) return Status::Error(ELOOP);
+    std::string text;
+    if (disk.ReadLink(at.c_str(), &text) != 0) return Status::Error(errno);
+    if (text.empty()) return Status::Error(ENOENT);
+    size_t slash = at.rfind('/');
+    if (text[0] != '/' && slash != std::string::npos)
+      text = at.substr(0, slash + 1) + text;
+    at = text;
+  }
+}
+
 }  // namespace
+
+Status Output::OpenNamedByUser(const std::string& name, const FileInfo& input,
+                               Stream::Mode mode) {
+  if (name.empty()) return Status::Error(0);
+  FileInfo now;
+  const bool exists = disk_.Stat(name.c_str(), true, &now);
+  // The input is never replaced by its own encoding, nor fed it.
+  if (exists && now.Same(input)) return Status::Error(0);
+  if (exists && now.type == FileInfo::kOther)
+    return OpenInPlace(name, input, mode);
+  std::string target;
+  Status followed = follow_links(disk_, name, &target);
+  if (!followed.ok()) return followed;
+  // The links' text must lead where the kernel's walk led: a /proc link's
+  // text may name a file that is gone, or none at all.
+  FileInfo there;
+  const bool found = disk_.Stat(target.c_str(), false, &there);
+  if (found != exists || (found && !there.Same(now))) return Status::Error(0);
+  Status opened = OpenFor(target, mode);
+  if (opened.ok()) target_ = target;
+  return opened;
+}
+
+Status Output::OpenInPlace(const std::string& name, const FileInfo& input,
+                           Stream::Mode mode) {
+  assert(!open());
+  File* file = disk_.Open(name.c_str(), Disk::WRITE_IN_PLACE);
+  if (!file) return Status::Error(errno);
+  // Another file may have taken the name since it was looked at: only a
+  // special file that is not the input is written in place.
+  FileInfo opened;
+  Status refused;
+  if (file->Info(&opened) != 0)
+    refused = Status::Error(errno);
+  else if (opened.type != FileInfo::kOther || opened.Same(input))
+    refused = Status::Error(0);
+  if (!refused.ok()) {
+    delete file;  // closes it; nothing was written
+    return refused;
+  }
+  stream_ = streams_.Adopt(file, mode);
+  // Without memory for its buffer (the stream table tells the caller).
+  if (!stream_) return Status::Error(0);
+  in_place_ = true;
+  sync_ = false;  // a device may not sync (EINVAL), and replaces nothing
+  finished_ = false;
+  return Status();
+}
 
 Status Output::OpenFor(const std::string& name, Stream::Mode mode) {
   if (name.empty()) return Status::Error(0);
@@ -82,7 +158,8 @@ Status Output::Finish() {
     error = errno;
     failed = true;
   }
-  if (!failed &&
+  // A file written in place keeps the mode and owner it has.
+  if (!failed && !in_place_ &&
       s->file()->SetMode(mode_, keep_owner_ ? &owner_ : nullptr) != 0) {
     error = errno;
     failed = true;
@@ -101,6 +178,11 @@ Status Output::Finish() {
 Status Output::Land(const char* name) {
   if (disk_.Rename(temp_.c_str(), name) != 0) return Status::Error(errno);
   return Landed();
+}
+
+Status Output::LandNamed() {
+  if (in_place_) return Landed();
+  return Land(target_.c_str());
 }
 
 Status Output::Keep(const char* name) {
@@ -140,6 +222,7 @@ Status Output::LandNew(const char* name) {
 Status Output::Landed() {
   temp_.clear();
   finished_ = false;
+  in_place_ = false;
   return Status();
 }
 
@@ -151,4 +234,5 @@ void Output::Discard() {
   if (!temp_.empty()) disk_.Remove(temp_.c_str());
   temp_.clear();
   finished_ = false;
+  in_place_ = false;
 }

@@ -4,6 +4,9 @@
 // the final name by one rename. So a failure, a full disk or a kill never
 // leaves a partial file under the final name, the file that had the name
 // before stays as it was until then, and nothing is written through a link.
+// Only a name that the user gave for the output (encode -o) is taken as the
+// user's choice (OpenNamedByUser): its links are followed, and a device,
+// FIFO or socket there is written as it is.
 #ifndef TARVIK_ENGINE_OUTPUT_H_
 #define TARVIK_ENGINE_OUTPUT_H_
 
@@ -23,13 +26,27 @@ class Output {
 
   // Opens an output that is to take the name `name`. What `name` is now
   // decides the new file's mode: a regular file's mode (less set-user-ID and
-  // set-group-ID), owner and group are kept; a link (whose target is never touched) or nothing gives a new
-  // file's mode. An empty name, a directory, a FIFO, a socket, a device or a
-  // regular file that the process may not write is refused. Fails (nothing
-  // made) when refused (EISDIR for a directory, EACCES for a file that may
-  // not be written, no reason for the rest) or when the temporary cannot be
-  // made. REQUIRES: not open.
+  // set-group-ID), owner and group are kept; a link (whose target is never
+  // touched) or nothing gives a new file's mode. An empty name, a directory, a
+  // FIFO, a socket, a device or a regular file that the process may not write
+  // is refused. Fails (nothing made) when refused (EISDIR for a directory,
+  // EACCES for a file that may not be written, no reason for the rest) or when
+  // the temporary cannot be made. REQUIRES: not open.
   Status OpenFor(const std::string& name, Stream::Mode mode);
+  // Opens an output for the name `name` that the user gave, whatever it
+  // names, refusing only the input `input` (by device and inode, however
+  // it is reached). A link there is followed, through every link that
+  // follows it: the file it leads to is replaced as OpenFor replaces one,
+  // by a temporary in that file's directory, or made when nothing is there
+  // (a dangling link); LandNamed gives it that file's name. A device, FIFO
+  // or socket is opened and written as it is, with no temporary and
+  // nothing renamed, never waiting for a FIFO's reader. Fails (nothing
+  // made, nothing opened) as OpenFor does, with ENXIO for a FIFO without a
+  // reader or a socket, ELOOP for too many links, and with no reason for
+  // the input, or for a link whose text leads elsewhere than the link
+  // itself (as a /proc link to a file that is gone). REQUIRES: not open.
+  Status OpenNamedByUser(const std::string& name, const FileInfo& input,
+                         Stream::Mode mode);
   // Opens an output beside `near` that is to land under a free name, as a
   // new file. REQUIRES: not open.
   Status OpenNew(const std::string& near, Stream::Mode mode);
@@ -39,7 +56,7 @@ class Output {
   // synced before it is closed. REQUIRES: not open.
   Status OpenReplacing(const FileInfo& like, Stream::Mode mode);
 
-  bool open() const { return !temp_.empty(); }
+  bool open() const { return !temp_.empty() || in_place_; }
   // The stream to write to; nullptr once finished (or never opened).
   Stream* stream() const { return stream_; }
   // The temporary's path while it is this output's; empty otherwise.
@@ -49,8 +66,15 @@ class Output {
   bool finished() const { return finished_; }
   // Writes out what is buffered, syncs where the bytes replace a file,
   // gives the file its mode, and closes it. When any of that failed, the
-  // temporary is removed. REQUIRES: open, unfinished.
+  // temporary is removed. A file written in place keeps its own mode and
+  // owner; what reached it before a failure stays there. REQUIRES: open,
+  // unfinished.
   Status Finish();
+  // Ends an output of OpenNamedByUser: the temporary takes the name that
+  // the user's name led to, replacing what has it (on failure it stays, as
+  // in Land); a file written in place has nothing more to do.
+  // REQUIRES: finished, opened by OpenNamedByUser.
+  Status LandNamed();
   // Gives the finished temporary the name `name`, replacing what has it.
   // On failure the temporary stays. REQUIRES: finished.
   Status Land(const char* name);
@@ -71,6 +95,9 @@ class Output {
 
  private:
   Status Start(const char* near, Stream::Mode mode);
+  // OpenNamedByUser's way for a device, FIFO or socket at `name`.
+  Status OpenInPlace(const std::string& name, const FileInfo& input,
+                     Stream::Mode mode);
   // The temporary has taken its name: it is this output's no longer.
   Status Landed();
 
@@ -83,6 +110,8 @@ class Output {
   FileInfo owner_;
   bool sync_ = false;
   bool finished_ = false;
+  bool in_place_ = false;  // the stream writes the named file itself
+  std::string target_;     // where LandNamed lands the temporary
 };
 
 #endif  // TARVIK_ENGINE_OUTPUT_H_

@@ -150,9 +150,12 @@ Disk* PosixDisk::OpenDirectory(const char* dir) {
 
 File* PosixDisk::Open(const char* path, Access access) {
   // O_NONBLOCK only keeps the open from waiting for the other end of a pipe.
+  // A terminal written in place never becomes the process's own.
   int flags = access == READ    ? O_RDONLY
               : access == WRITE ? O_WRONLY | O_CREAT | O_TRUNC
-                                : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+              : access == WRITE_IN_PLACE
+                  ? O_WRONLY | O_NOCTTY
+                  : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   int fd = ::openat(at(), path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   if (access == READ) {
@@ -261,6 +264,22 @@ bool PosixDisk::Stat(const char* path, bool follow, FileInfo* info) {
     return false;
   Fill(st, info);
   return true;
+}
+
+int PosixDisk::ReadLink(const char* path, std::string* target) {
+  // A link's text may be as long as a path; the buffer grows until it
+  // holds all of it.
+  std::string text(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlinkat(at(), path, &text[0], text.size());
+    if (n < 0) return -1;
+    if (static_cast<size_t>(n) < text.size()) {
+      text.resize(static_cast<size_t>(n));
+      *target = text;
+      return 0;
+    }
+    text.resize(text.size() * 2);
+  }
 }
 
 mode_t PosixDisk::NewFileMode() {

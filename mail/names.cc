@@ -3,47 +3,11 @@
 
 #include <strings.h>
 
+#include "engine/utf8.h"
+
 namespace {
 
 const char kReplacement[] = "\xef\xbf\xbd";  // U+FFFD
-
-// The code point of the UTF-8 character at `s[at]`, its length in `*len`;
-// or -1 when none starts there, `*len` then the maximal piece that is none
-// (at least 1).
-long next_char(const std::string& s, size_t at, size_t* len) {
-  unsigned char lead = static_cast<unsigned char>(s[at]);
-  *len = 1;
-  if (lead < 0x80) return lead;
-  // The bytes that follow the lead, and the range of the first of them,
-  // narrowed so that no overlong form, surrogate or code point above
-  // U+10FFFF passes.
-  int more = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return -1;
-  }
-  long code = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    if (at + *len >= s.size()) return -1;
-    unsigned char c = static_cast<unsigned char>(s[at + *len]);
-    if (c < low || c > high) return -1;
-    code = (code << 6) | (c & 0x3F);
-    ++*len;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return code;
-}
 
 // True for a control character: C0 (NUL included), DEL and C1. Each would
 // break a line that shows the name, and C1's CSI (U+009B) is an escape on
@@ -79,7 +43,7 @@ std::string valid_utf8(const std::string& bytes) {
   std::string out;
   size_t len;
   for (size_t at = 0; at < bytes.size(); at += len)
-    if (next_char(bytes, at, &len) < 0)
+    if (utf8_char(bytes, at, &len) < 0)
       out += kReplacement;
     else
       out.append(bytes, at, len);
@@ -93,7 +57,7 @@ std::string safe_name(const std::string& raw) {
   size_t len;
   for (size_t at = sep == std::string::npos ? 0 : sep + 1; at < text.size();
        at += len)
-    if (!is_control(next_char(text, at, &len))) name.append(text, at, len);
+    if (!is_control(utf8_char(text, at, &len))) name.append(text, at, len);
   // Blanks around a name are no part of it.
   size_t first = name.find_first_not_of(' ');
   name = first == std::string::npos

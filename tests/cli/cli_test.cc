@@ -170,6 +170,12 @@ TEST_F(CliTest, ExitStatus) {
        2,
        "tarvik-cli: unknown option '-x'\n"
        "Try 'tarvik-cli --help' for more information.\n"},
+      // Regression: the line said "option '-w'", which was not typed.
+      {{"encode", "--raw", "--wrap=abc", "good.txt"},
+       2,
+       "tarvik-cli: option '--wrap' needs a number of columns (0 to "
+       "2147483647), not 'abc'\n"
+       "Try 'tarvik-cli --help' for more information.\n"},
       {{},
        2,
        "tarvik-cli: missing command (encode, decode or extract)\n"
@@ -215,7 +221,8 @@ TEST_F(CliTest, ReasonsFollowTheWindowsText) {
   CliRun r = Cli({"decode", "a-dir", "in.txt"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(
-      "tarvik-cli: a-dir: File not found. (Is a directory)\n"
+      // Before, "File not found. (Is a directory)" said two things at once.
+      "tarvik-cli: a-dir: File not found.\n"
       "tarvik-cli: in.txt: Couldn't open file for output. (Is a directory)\n",
       r.err);
 }
@@ -323,7 +330,7 @@ TEST(ProgressLine, FiguresAndAWidthThatNeverWraps) {
       {"\xc3\xa9t\xc3\xa9", 1, 1, 1, 16, "tarvik-cli: \xc3\xa9t"},
       {"x", 1, 1, 1, 0, ""},
       // Before, a line break in the name broke the line in two.
-      {"a\nb\tc", 0, -1, 1, 80, "tarvik-cli: a?b?c: 0.0 MB, 0.0 MB/s"},
+      {"a\nb\tc", 0, -1, 1, 80, "tarvik-cli: a\\nb\\tc: 0.0 MB, 0.0 MB/s"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.line, ProgressLine(c.file, c.done, c.total, c.seconds,
@@ -383,6 +390,15 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
        "error: option '-w' needs a number of columns (0 to 2147483647), not "
        "'2147483648'"},
       {{"encode", "--mail", "a"}, "2|a||0000|mail"},
+      // Before, a prefix of a long option was an unknown option.
+      {{"encode", "--dir", "d", "--q", "a"}, "2|a|d|1000"},
+      {{"encode", "--dir=d", "--fo", "a"}, "2|a|d|0100"},
+      {{"extract", "--li", "--ov", "-"}, "4|-||0011"},
+      {{"encode", "--ra", "--wr=8", "--cr", "a"}, "2|a||0000|raw 8 crlf"},
+      {{"encode", "--ma", "-"}, "2|-||0000|mail"},
+      {{"decode", "a", "--he"}, "0|||0000"},
+      {{"--vers"}, "1|||0000"},
+      {{"encode", "--", "--dir", "a"}, "2|--dir,a||0000"},
       {{"encode", "--mail", "--raw", "a"},
        "error: encode: options '--mail' and '--raw' exclude each other"},
       {{"extract", "--mail", "a"},
@@ -399,13 +415,62 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
                 std::to_string(line.force) + std::to_string(line.list) +
                 std::to_string(line.overwrite);
       if (line.raw)
-        parsed += "|raw " + std::to_string(line.width) +
-                  (line.crlf ? " crlf" : "");
+        parsed +=
+            "|raw " + std::to_string(line.width) + (line.crlf ? " crlf" : "");
       if (line.mail) parsed += "|mail";
     } else {
       parsed = "error: " + error;
     }
     EXPECT_EQ(c.parsed, parsed) << c.args.size();
+  }
+}
+
+// Each usage error names the option as it was typed: its letter, or its
+// long name, whole, for the long name or any prefix of it.
+TEST(CommandLine, ErrorsNameTheOptionAsTyped) {
+  struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      // Regression: each of these five said "-w", "-o" or "-C".
+      {{"encode", "--raw", "--wrap=abc", "a"},
+       "option '--wrap' needs a number of columns (0 to 2147483647), not "
+       "'abc'"},
+      {{"encode", "--wrap=76", "a"}, "encode: option '--wrap' needs --raw"},
+      {{"encode", "--output=x", "a", "b"},
+       "encode: option '--output' takes one FILE"},
+      {{"decode", "--output=x", "a"},
+       "decode: unknown option '--output' (an option of encode)"},
+      {{"encode", "a", "--directory="},
+       "option '--directory' needs a directory"},
+      {{"encode", "--raw", "-w", "abc", "a"},
+       "option '-w' needs a number of columns (0 to 2147483647), not 'abc'"},
+      {{"encode", "--raw", "-wabc", "a"},
+       "option '-w' needs a number of columns (0 to 2147483647), not 'abc'"},
+      // The last of two spellings is the one whose value is wrong.
+      {{"encode", "--raw", "--wrap=9", "-w", "x", "a"},
+       "option '-w' needs a number of columns (0 to 2147483647), not 'x'"},
+      {{"encode", "--raw", "-w", "9", "--wr=x", "a"},
+       "option '--wrap' needs a number of columns (0 to 2147483647), not "
+       "'x'"},
+      {{"encode", "a", "--dir"}, "option '--directory' needs a directory"},
+      {{"encode", "a", "--out"}, "option '--output' needs a file"},
+      {{"encode", "--fo=yes", "a"}, "option '--force' takes no value"},
+      {{"decode", "--for", "a"},
+       "decode: unknown option '--force' (an option of encode)"},
+      {{"extract", "--o", "a"},
+       "option '--o' is ambiguous (--output or --overwrite)"},
+      {{"encode", "--o=x", "a"},
+       "option '--o' is ambiguous (--output or --overwrite)"},
+      {{"encode", "--outputs=x", "a"}, "unknown option '--outputs'"},
+      {{"encode", "--=x", "a"}, "unknown option '--'"},
+      {{"encode", "-qx", "a"}, "unknown option '-x'"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, &line, &error)) << c.error;
+    EXPECT_EQ(c.error, error);
   }
 }
 

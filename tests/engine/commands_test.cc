@@ -31,6 +31,9 @@ TEST(EncodedName, BaseNameOfTheLastElement) {
       {"MiXeD.Case", "MiXeD.b64"},
       {"1:x.y", "1:x.b64"},  // a drive is a letter and a colon
       {".profile", ".b64"},
+      // Regression: "a" and four "\xC3\xA9" gave a name cut inside the
+      // fourth, which is no UTF-8.
+      {"a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.txt", "a\xC3\xA9\xC3\xA9\xC3\xA9.b64"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.dest, encoded_name(c.typed)) << c.typed;

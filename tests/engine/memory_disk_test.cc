@@ -4,6 +4,7 @@
 // same errno and the same tree after it; and whole decodes must leave the
 // same files on both.
 #include "tests/support/memory_disk.h"
+#include "tests/support/disk_sides.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,70 +23,6 @@
 #include "tests/support/texts.h"
 
 namespace {
-
-// A file system reached through a Disk, with the calls beside the Disk that
-// make a tree and list it.
-class Side {
- public:
-  virtual ~Side() {}
-  virtual Disk& disk() = 0;
-  virtual int MakeDir(const std::string& path) = 0;
-  virtual int MakeSymlink(const std::string& target,
-                          const std::string& path) = 0;
-  virtual int MakeFifo(const std::string& path) = 0;
-  // The names in `dir`, sorted.
-  virtual std::vector<std::string> List(const std::string& dir) = 0;
-};
-
-// The process's file system from its current directory.
-class RealSide : public Side {
- public:
-  Disk& disk() override { return disk_; }
-  int MakeDir(const std::string& path) override {
-    return mkdir(path.c_str(), 0755);
-  }
-  int MakeSymlink(const std::string& target, const std::string& path) override {
-    return symlink(target.c_str(), path.c_str());
-  }
-  int MakeFifo(const std::string& path) override {
-    return mkfifo(path.c_str(), 0644);
-  }
-  std::vector<std::string> List(const std::string& dir) override {
-    return ListDir(dir);
-  }
-
- private:
-  PosixDisk disk_;
-};
-
-// A MemoryDisk whose user is as privileged as this process, with the
-// process's umask, working in a directory of its own.
-class MemorySide : public Side {
- public:
-  MemorySide() {
-    mode_t mask = umask(0);
-    umask(mask);
-    disk_.set_umask(mask);
-    disk_.set_root(geteuid() == 0);
-    EXPECT_EQ(0, disk_.MakeDir("/home"));
-    EXPECT_EQ(0, disk_.ChangeDir("/home"));
-  }
-  Disk& disk() override { return disk_; }
-  int MakeDir(const std::string& path) override { return disk_.MakeDir(path); }
-  int MakeSymlink(const std::string& target, const std::string& path) override {
-    return disk_.MakeSymlink(target, path);
-  }
-  int MakeFifo(const std::string& path) override {
-    return disk_.MakeFifo(path);
-  }
-  std::vector<std::string> List(const std::string& dir) override {
-    return disk_.List(dir);
-  }
-  MemoryDisk& memory() { return disk_; }
-
- private:
-  MemoryDisk disk_;
-};
 
 // The failure of the call just made, as errno tells it.
 std::string ErrorText() { return std::string("failed: ") + strerror(errno); }

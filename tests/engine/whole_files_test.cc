@@ -2,7 +2,8 @@
 // all: links and special files at an output name, the modes and owners that
 // files keep, failures that leave the old file and no temporary, the input
 // replaced only by the bytes of the file that was read, after a sync, and
-// where the bytes stay when they cannot replace it.
+// where the bytes stay when they cannot replace it. (The name that the user
+// gives with -o follows rules of its own: named_output_test.cc.)
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -133,6 +134,40 @@ TEST_F(WholeFilesTest, SpecialFilesAtAnOutputNameAreRefused) {
       EXPECT_FALSE(IsRegular(output));
       EXPECT_EQ(kNamed, ReadFile("in.txt"));
     }
+  }
+}
+
+// A name made from the input's keeps the rules above, while the same file
+// named by the user with -o is the user's choice (named_output_test.cc):
+// a device there is refused, a link replaced.
+TEST_F(WholeFilesTest, MadeNamesKeepTheirRulesBesideTheUsersName) {
+  for (bool by_user : {false, true}) {
+    SCOPED_TRACE(by_user ? "named with -o" : "made from the input's name");
+    recording_.Clear();
+    MemoryDisk memory;
+    ASSERT_EQ(0, memory.WriteFile("in.txt", "hello"));
+    ASSERT_EQ(0, memory.MakeDevice("in.b64"));
+    ConvertOptions options;
+    if (by_user) options.output = "in.b64";
+    Completion done;
+    EXPECT_EQ(by_user ? 0 : 1,
+              encode_command("in.txt", &done, recording_, memory, options));
+    std::string bytes;
+    ASSERT_EQ(0, memory.ReadFile("in.b64", &bytes));
+    EXPECT_EQ(by_user ? ModelEncodedFile("in.txt", "hello") : "", bytes);
+
+    ASSERT_EQ(0, memory.MakeDir("elsewhere"));
+    ASSERT_EQ(0, memory.WriteFile("elsewhere/f", "precious"));
+    ASSERT_EQ(0, memory.Remove("in.b64"));
+    ASSERT_EQ(0, memory.MakeSymlink("elsewhere/f", "in.b64"));
+    recording_.Clear();
+    EXPECT_EQ(0, encode_command("in.txt", &done, recording_, memory, options));
+    FileInfo entry;
+    ASSERT_TRUE(memory.Stat("in.b64", false, &entry));
+    EXPECT_EQ(by_user ? FileInfo::kSymlink : FileInfo::kRegular, entry.type);
+    ASSERT_EQ(0, memory.ReadFile("elsewhere/f", &bytes));
+    EXPECT_EQ(by_user ? ModelEncodedFile("in.txt", "hello") : "precious",
+              bytes);
   }
 }
 

@@ -139,6 +139,59 @@ class Corpus(unittest.TestCase):
         self.assertEqual(r.returncode, 2)
 
 
+
+class Lines(unittest.TestCase):
+    """The lines of tarvik-cli that name a file: its control characters and
+    the bytes that are no UTF-8 shown as escapes; the note on a mail that
+    holds no attachment."""
+
+    PLAIN = b"Subject: hello\nFrom: a@example.org\n\nJust words.\n"
+    ATTACHED = (b"Subject: x\nMIME-Version: 1.0\n"
+                b"Content-Type: text/plain; name=att.txt\n"
+                b"Content-Transfer-Encoding: base64\n\nQUJD\n")
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tarvik-lines-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        for name, data in ((b"plain.eml", self.PLAIN), (b"att.eml", self.ATTACHED),
+                           (b"a\x1bb.txt", b"x")):
+            with open(os.path.join(os.fsencode(self.dir), name), "wb") as f:
+                f.write(data)
+
+    def cli(self, *args):
+        r = subprocess.run([CLI, *args], cwd=self.dir, capture_output=True)
+        return r.returncode, r.stdout, r.stderr
+
+    def test_names_show_control_chars_as_escapes(self):
+        # Before, the ESC in a name reached the terminal as it was.
+        self.assertEqual(self.cli("encode", b"a\x1bb.txt"),
+                         (0, b"Encoded file is a\\x1Bb.b64.\n", b""))
+        self.assertEqual(self.cli("decode", b"no\x1bsuch\xff"),
+                         (1, b"", b"tarvik-cli: no\\x1Bsuch\\xFF: File not found. "
+                          b"(No such file or directory)\n"))
+        os.mkdir(os.path.join(os.fsencode(self.dir), b"o\x1b"))
+        self.assertEqual(self.cli("extract", "-C", b"o\x1b", "att.eml"),
+                         (0, b"o\\x1B/att.txt\n", b""))
+        self.assertEqual(self.cli("extract", b"no\x1b.eml"),
+                         (1, b"", b"tarvik-cli: no\\x1B.eml: Cannot read the file. "
+                          b"(No such file or directory)\n"))
+
+    def test_mail_without_attachments_is_a_note(self):
+        # Before, extract said nothing at all of such a mail.
+        note = b"tarvik-cli: plain.eml: no attachments\n"
+        self.assertEqual(self.cli("extract", "plain.eml", "att.eml"),
+                         (0, b"att.txt\n", note))
+        # -q leaves out the lines on standard output only.
+        self.assertEqual(self.cli("-q", "extract", "plain.eml"), (0, b"", note))
+        # A listing shows the parts; a FILE that could not be read has its
+        # failure.
+        self.assertEqual(self.cli("extract", "--list", "plain.eml"),
+                         (0, b"1\t1\ttext/plain\t7bit\t12\t-\n", b""))
+        self.assertEqual(self.cli("extract", "nosuch.eml"),
+                         (1, b"", b"tarvik-cli: nosuch.eml: Cannot read the file. "
+                          b"(No such file or directory)\n"))
+
+
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -267,7 +267,9 @@ class MailMessages(InTempDir):
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr,
                          "tarvik-cli: nosuch.pdf: File not found. (No such file or directory)\n"
-                         "tarvik-cli: a-dir: File not found. (Is a directory)\n")
+                         # Regression: "File not found. (Is a directory)" said
+                         # two things at once; a directory gives the classic text.
+                         "tarvik-cli: a-dir: File not found.\n")
         self.assertEqual(sorted(os.listdir(".")), ["a-dir"])
         # Whole names: report_2023 and report_2024 are two, but a/x and b/x one.
         for d in ("a", "b"):

@@ -72,6 +72,9 @@ class FaultyDisk : public Disk {
   bool Stat(const char* path, bool follow, FileInfo* info) override {
     return real_.Stat(path, follow, info);
   }
+  int ReadLink(const char* path, std::string* target) override {
+    return real_.ReadLink(path, target);
+  }
   mode_t NewFileMode() override { return real_.NewFileMode(); }
   // Standard output, its writes within the same budget.
   File* StandardOutput() override;

@@ -18,6 +18,7 @@ struct MemoryDisk::Node {
   uid_t uid;
   gid_t gid;
   std::string bytes;  // a regular file's or a pipe's bytes; a link's target
+  bool takes_writes = false;  // a kOther file: a device (MakeDevice)
   std::map<std::string, std::shared_ptr<Node>> entries;  // a directory's
   std::weak_ptr<Node> parent;                            // a directory's
 };
@@ -286,11 +287,15 @@ File* MemoryDisk::Open(const char* path, Access access) {
     if (access == CREATE_NEW) return Failure<File*>(EEXIST, nullptr);
     if (node->type == FileInfo::kDirectory)
       return Failure<File*>(EISDIR, nullptr);
-    if (node->type == FileInfo::kOther) return Failure<File*>(ENXIO, nullptr);
+    if (node->type == FileInfo::kOther && !node->takes_writes)
+      return Failure<File*>(ENXIO, nullptr);
     if (!Permits(*node, 0200)) return Failure<File*>(EACCES, nullptr);
-    node->bytes.clear();
+    // As O_TRUNC, which a device ignores.
+    if (access == WRITE && node->type == FileInfo::kRegular)
+      node->bytes.clear();
     return OpenNode(node, false, true);
   }
+  if (access == WRITE_IN_PLACE) return Failure<File*>(ENOENT, nullptr);
   if (at.slash) return Failure<File*>(EISDIR, nullptr);
   std::shared_ptr<Node> made = NewNode(FileInfo::kRegular, 0666 & ~umask_);
   at.dir->entries[at.name] = made;
@@ -395,6 +400,16 @@ bool MemoryDisk::Stat(const char* path, bool follow, FileInfo* info) {
   return true;
 }
 
+int MemoryDisk::ReadLink(const char* path, std::string* target) {
+  Place at;
+  if (!Walk(path, false, &at)) return -1;
+  if (!at.node) return Failure(ENOENT, -1);
+  if (at.slash || at.node->type != FileInfo::kSymlink)
+    return Failure(EINVAL, -1);
+  *target = at.node->bytes;
+  return 0;
+}
+
 mode_t MemoryDisk::NewFileMode() { return 0666 & ~umask_; }
 
 File* MemoryDisk::StandardOutput() {
@@ -442,6 +457,12 @@ int MemoryDisk::MakeSymlink(const std::string& target,
 
 int MemoryDisk::MakeFifo(const std::string& path) {
   return MakeNode(path, NewNode(FileInfo::kOther, 0644 & ~umask_));
+}
+
+int MemoryDisk::MakeDevice(const std::string& path) {
+  std::shared_ptr<Node> device = NewNode(FileInfo::kOther, 0666);
+  device->takes_writes = true;
+  return MakeNode(path, device);
 }
 
 int MemoryDisk::ChangeDir(const std::string& path) {

@@ -31,7 +31,9 @@
 // reading it is a pipe without a writer (reads give the end at once, ReadAt
 // fails with ESPIPE; WaitForWriter changes nothing, as if its writer had
 // come and gone); opened for writing it is refused with ENXIO (no
-// reader), as PosixDisk's open without waiting is.
+// reader), as PosixDisk's open without waiting is. A device, made with
+// MakeDevice, stands for a kOther file that takes every write: a character
+// device such as /dev/null, or a FIFO whose reader has come.
 //
 // Temporaries (CreateTemp) are named ".tarvik-" and six characters counted
 // from the same start on every disk, so that a run repeats exactly; a
@@ -54,6 +56,7 @@ class MemoryDisk : public Disk {
   int RenameNew(const char* from, const char* to) override;
   int Link(const char* from, const char* to) override;
   bool Stat(const char* path, bool follow, FileInfo* info) override;
+  int ReadLink(const char* path, std::string* target) override;
   mode_t NewFileMode() override;
   // Writes into standard_output(); reads fail with EBADF. It is a pipe
   // (kOther; ReadAt fails with ESPIPE).
@@ -76,6 +79,10 @@ class MemoryDisk : public Disk {
   int MakeSymlink(const std::string& target, const std::string& path);
   // Makes the FIFO `path`, mode 0644.
   int MakeFifo(const std::string& path);
+  // Makes the device `path`, mode 0666: opened for writing (WRITE or
+  // WRITE_IN_PLACE) it is never emptied, and every byte written to it is
+  // added to what ReadFile of it gives back, as its reader would get them.
+  int MakeDevice(const std::string& path);
   // Makes the directory `path` the current one (chdir).
   int ChangeDir(const std::string& path);
   // Gives `path` (followed when a link) the permission bits `mode` (chmod).
