@@ -123,6 +123,11 @@ class SkeletonBuilder {
     if (held_.size() > kHeld) held_.erase(0, held_.size() - kHeld);
   }
   void CutHere(Skeleton::Cut::Kind kind);
+  // Notes a cut in the current header, once a header.
+  void CutHeader() {
+    if (!header_cut_) CutHere(Skeleton::Cut::kHeader);
+    header_cut_ = true;
+  }
   // Mends the Content-Type field that ends text_ from field_start_.
   void MendContentType();
 
@@ -378,8 +383,7 @@ void SkeletonBuilder::FieldBytes(const char* p, size_t n) {
     }
     if (!field_cut_) {
       field_cut_ = true;
-      if (!header_cut_) CutHere(Skeleton::Cut::kHeader);
-      header_cut_ = true;
+      CutHeader();
     }
   }
 }
@@ -412,11 +416,7 @@ void SkeletonBuilder::DashLine(const char* c, size_t cn) {
   // boundary, kept as a header's line, costs only room. In a body, any
   // line of "--" and a word may begin a part's header: the lines after it
   // are kept until a blank line.
-  if (state_ == kBody && !closing) {
-    NewHeader(true);
-  } else if (state_ == kHeader && known && !closing) {
-    NewHeader(true);
-  }
+  if (!closing && (state_ == kBody || known)) NewHeader(true);
   // The line is held to a field's limits.
   in_field_ = false;
   field_cut_ = false;
@@ -507,8 +507,7 @@ void SkeletonBuilder::StartLine(const char* c, size_t cn, bool whole) {
       header_bytes_ >= Skeleton::kMaxMessageHeaderBytes) {
     mode_ = kDrop;
     field_cut_ = true;
-    if (!header_cut_) CutHere(Skeleton::Cut::kHeader);
-    header_cut_ = true;
+    CutHeader();
     return;
   }
   Flush();  // the field starts where its first byte is kept

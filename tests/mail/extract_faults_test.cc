@@ -15,24 +15,15 @@
 #include "tests/support/base64_model.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/recording_reporter.h"
+#include "tests/support/sample_mail.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/written_files.h"
 
 namespace {
 
-class Written : public ExtractListener {
- public:
-  void Wrote(const std::string& path) override { paths.push_back(path); }
-  void Listed(const PartListing&) override {}
-  std::vector<std::string> paths;
-};
-
-const std::string kHead =
-    "From: a@example.org\nMIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=b\n\n";
-
 // A message whose one attachment, a.bin, is `body` in `encoding`.
 std::string Message(const std::string& encoding, const std::string& body) {
-  return kHead +
+  return kMixedHead +
          "--b\nContent-Type: application/octet-stream\n"
          "Content-Disposition: attachment; filename=a.bin\n"
          "Content-Transfer-Encoding: " +
@@ -59,16 +50,16 @@ TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
   } cases[] = {
       // Regression: a failed read ended the part, which landed short.
       {"inside a Base64 part", Message("base64", ModelBody(bytes)),
-       static_cast<long>(kHead.size()) + 100000, true},
+       static_cast<long>(kMixedHead.size()) + 100000, true},
       {"inside a text part of an mbox",
        "From a@example.org Tue Dec 22 08:00:00 2026\n" + Message("8bit", lines),
-       static_cast<long>(kHead.size()) + 30000, true},
+       static_cast<long>(kMixedHead.size()) + 30000, true},
       {"inside a uuencoded block",
        Message("x-uuencode", "begin 644 a.bin\n" + uu + "end\n"),
-       static_cast<long>(kHead.size()) + 50000, true},
+       static_cast<long>(kMixedHead.size()) + 50000, true},
       // The structure cannot be read: nothing is visited.
       {"while it is parsed", Message("base64", ModelBody(bytes)),
-       static_cast<long>(kHead.size()) + 100000, false},
+       static_cast<long>(kMixedHead.size()) + 100000, false},
       {"at the start", Message("base64", ModelBody(bytes)), 0, false},
   };
   for (const auto& c : cases) {
@@ -80,7 +71,7 @@ TEST_F(ExtractFaultsTest, AReadThatFailsIsReportedAndLeavesNoFile) {
     disk.read_budget = c.fail_at;
     disk.fail_rereads_only = c.rereads;
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     ExtractOptions options;
     EXPECT_EQ(1, extract("in.eml", options, reporter, written, disk));
     ASSERT_FALSE(reporter.reports().empty());
@@ -126,7 +117,7 @@ TEST_F(ExtractFaultsTest, AFileThatCannotBeWrittenSaysWhy) {
       ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     }
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     ExtractOptions options;
     options.dir = "out";
     int result = extract("in.eml", options, reporter, written, disk);

@@ -10,19 +10,11 @@
 #include "mail/skeleton.h"
 #include "tests/support/memory_disk.h"
 #include "tests/support/recording_reporter.h"
+#include "tests/support/sample_mail.h"
+#include "tests/support/written_files.h"
 
 namespace {
 
-class Written : public ExtractListener {
- public:
-  void Wrote(const std::string& path) override { paths.push_back(path); }
-  void Listed(const PartListing&) override {}
-  std::vector<std::string> paths;
-};
-
-const std::string kHead =
-    "From: a@example.org\nMIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=b\n\n";
 const std::string kAttachment =
     "--b\nContent-Disposition: attachment; filename=a.bin\n"
     "Content-Transfer-Encoding: base64\n\nQUJD\n";
@@ -42,26 +34,26 @@ TEST(ExtractHostileTest, WhatNoMailHoldsIsCutWithAWarning) {
   } cases[] = {
       // Regression: each took hundreds of MiB in the parser.
       {"a folded field of 3 MB",
-       kHead + "--b\nSubject: x\n" + Repeat(" folded words\n", 200000) +
+       kMixedHead + "--b\nSubject: x\n" + Repeat(" folded words\n", 200000) +
            "Content-Disposition: attachment; filename=c.bin\n\nQUJD\n" +
            kAttachment + "--b--\n",
        {"c.bin", "a.bin"},
        {"The header of part 1 was cut: it is longer than a mail's may be."}},
       {"a name of 2 MB",
-       kHead + "--b\nContent-Type: text/plain; name=\"" +
+       kMixedHead + "--b\nContent-Type: text/plain; name=\"" +
            std::string(2 << 20, 'n') + "\"\n\nhello\n" + kAttachment +
            "--b--\n",
        {std::string(255, 'n'), "a.bin"},
        {"The header of part 1 was cut: it is longer than a mail's may be."}},
       {"more parts than a message may have",
-       kHead + Repeat("--b\n\nx\n", Skeleton::kMaxParts) + kAttachment +
+       kMixedHead + Repeat("--b\n\nx\n", Skeleton::kMaxParts) + kAttachment +
            "--b--\n",
        {},
        {"The parts after part 1000 were not extracted: a message has 1000 at "
         "most."}},
       // Regression: nothing was said and the exit was 0.
       {"the end inside a part's header",
-       kHead + kAttachment +
+       kMixedHead + kAttachment +
            "--b\nContent-Type: application/pdf\n"
            "Content-Disposition: attachment; filename=c.pdf\n"
            "Content-Transfer-Enc",
@@ -69,8 +61,8 @@ TEST(ExtractHostileTest, WhatNoMailHoldsIsCutWithAWarning) {
        {"The mail ends inside a part's header: that part was not "
         "extracted."}},
       {"the end after a part's header lines",
-       kHead + "--b\nContent-Type: application/pdf\n"
-               "Content-Disposition: attachment; filename=c.pdf\n",
+       kMixedHead + "--b\nContent-Type: application/pdf\n"
+                    "Content-Disposition: attachment; filename=c.pdf\n",
        {"c.pdf"},
        {"c.pdf may be short: the mail ends inside its header."}},
   };
@@ -79,7 +71,7 @@ TEST(ExtractHostileTest, WhatNoMailHoldsIsCutWithAWarning) {
     MemoryDisk disk;
     ASSERT_EQ(0, disk.WriteFile("in.eml", c.mail));
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     EXPECT_EQ(0, extract("in.eml", ExtractOptions(), reporter, written, disk));
     std::vector<std::string> warnings;
     for (const auto& r : reporter.reports()) {
@@ -101,13 +93,13 @@ TEST(ExtractHostileTest, WhatTheParserWouldLoseIsMended) {
   } cases[] = {
       // Regression: taken for a body without a header, nothing was written.
       {"a line of spaces before the header",
-       std::string(255, ' ') + "\n" + kHead +
+       std::string(255, ' ') + "\n" + kMixedHead +
            "--b\nContent-Type: text/plain; name=file.txt\n\nhello\n--b--\n",
        "file.txt", "hello"},
       // Regression: the part lost its type and its name.
       {"a type without a subtype",
-       kHead + "--b\nContent-type: text\n\nhello there\n"
-               "--b\nContent-type: text; name=t.txt\n\nnamed\n--b--\n",
+       kMixedHead + "--b\nContent-type: text\n\nhello there\n"
+                    "--b\nContent-type: text; name=t.txt\n\nnamed\n--b--\n",
        "t.txt", "named"},
       // Regression: every part was lost.
       {"a boundary of 8,192 characters",
@@ -124,7 +116,7 @@ TEST(ExtractHostileTest, WhatTheParserWouldLoseIsMended) {
     MemoryDisk disk;
     ASSERT_EQ(0, disk.WriteFile("in.eml", c.mail));
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     EXPECT_EQ(0, extract("in.eml", ExtractOptions(), reporter, written, disk));
     EXPECT_TRUE(reporter.reports().empty());
     EXPECT_EQ(std::vector<std::string>{c.file}, written.paths);

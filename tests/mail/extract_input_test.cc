@@ -22,19 +22,9 @@
 #include "tests/support/recording_reporter.h"
 #include "tests/support/sample_mail.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/written_files.h"
 
 namespace {
-
-class Written : public ExtractListener {
- public:
-  void Wrote(const std::string& path) override { paths.push_back(path); }
-  void Listed(const PartListing&) override {}
-  std::vector<std::string> paths;
-};
-
-const std::string kHead =
-    "From: a@example.org\nMIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=b\n\n";
 
 // A part of a multipart of boundary "b": the file `name`, `bytes` in Base64.
 std::string Part(const std::string& name, const std::string& bytes) {
@@ -53,13 +43,13 @@ class ExtractInputTest : public TempDirTest {};
 
 TEST_F(ExtractInputTest, AFileCutWhileItIsReadIsAFailure) {
   const std::string bytes(200000, 'x');
-  const std::string first = kHead + Part("a.bin", "first part\n");
+  const std::string first = kMixedHead + Part("a.bin", "first part\n");
   const std::string two_parts = first + Part("b.bin", bytes) + "--b--\n";
   // A text longer than the skeleton the parser reads instead of the mail:
   // the parser reads the mail itself.
   std::string text;
   while (text.size() < (3u << 20)) text += "a line of words, no Base64.\n";
-  const std::string textual = kHead + "--b\nContent-Type: text/plain\n\n" +
+  const std::string textual = kMixedHead + "--b\nContent-Type: text/plain\n\n" +
                               text + Part("b.bin", bytes) + "--b--\n";
   const std::string bare = ModelBody(bytes);
   const struct {
@@ -86,7 +76,7 @@ TEST_F(ExtractInputTest, AFileCutWhileItIsReadIsAFailure) {
     disk.cut_reads = true;
     disk.fail_rereads_only = c.rereads;
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     ExtractOptions options;
     EXPECT_EQ(1, extract("in.eml", options, reporter, written, disk));
     // One line tells of the cut, whichever read met the end.
@@ -147,7 +137,7 @@ TEST_F(ExtractInputTest, AFifoIsReadOnceItsWriterComes) {
   ASSERT_EQ(0, mkfifo("in.eml", 0600));
   PosixDisk disk;
   RecordingReporter reporter;
-  Written written;
+  WrittenFiles written;
   ExtractOptions options;
   options.dir = dir_;
   std::thread writer([] {
@@ -186,7 +176,7 @@ TEST_F(ExtractInputTest, ACopyOfStandardInputKeepsTheFileSystemsMargin) {
     disk.set_room(c.margin + 10 * kMiB, c.total);
     disk.set_standard_input(zeros);
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     ExtractOptions options;
     // Regression: the copy went on until the file system was full.
     EXPECT_EQ(1, extract("-", options, reporter, written, disk));
@@ -210,7 +200,7 @@ TEST_F(ExtractInputTest, ASmallMailIsCopiedOnAFileSystemBelowTheMargin) {
   disk.set_room(1 << 20, 1LL << 30);
   disk.set_standard_input(kSampleMail);
   RecordingReporter reporter;
-  Written written;
+  WrittenFiles written;
   ExtractOptions options;
   EXPECT_EQ(0, extract("-", options, reporter, written, disk));
   EXPECT_TRUE(reporter.reports().empty());

@@ -18,19 +18,9 @@
 #include "tests/support/recording_reporter.h"
 #include "tests/support/sample_mail.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/written_files.h"
 
 namespace {
-
-class Written : public ExtractListener {
- public:
-  void Wrote(const std::string& path) override {
-    paths.push_back(path);
-    if (after_first && paths.size() == 1) after_first();
-  }
-  std::function<void()> after_first;  // called once the first file landed
-  void Listed(const PartListing& part) override { listed.push_back(part.name); }
-  std::vector<std::string> paths, listed;
-};
 
 class ExtractOutputsTest : public TempDirTest {};
 
@@ -50,7 +40,7 @@ TEST_F(ExtractOutputsTest, TheInputIsNeverAnOutput) {
       ASSERT_EQ(0, link("letter.eml", "other.eml"));
       PosixDisk disk;
       RecordingReporter reporter;
-      Written written;
+      WrittenFiles written;
       ExtractOptions options;
       options.overwrite = overwrite;
       options.list = list;
@@ -93,7 +83,7 @@ TEST_F(ExtractOutputsTest, ManyPartsOfOneNameAllLand) {
   MemoryDisk disk;
   ASSERT_EQ(0, disk.WriteFile("in.eml", mail));
   RecordingReporter reporter;
-  Written written;
+  WrittenFiles written;
   ExtractOptions options;
   EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
   EXPECT_TRUE(reporter.reports().empty());
@@ -133,7 +123,7 @@ TEST_F(ExtractOutputsTest, NoFileIsReplacedOnAFileSystemWithoutHardLinks) {
     };
     for (int run = 0; run < 4; ++run) {
       RecordingReporter reporter;
-      Written written;
+      WrittenFiles written;
       ExtractOptions options;
       options.dir = "out";
       EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
@@ -163,7 +153,7 @@ TEST_F(ExtractOutputsTest, TheOutputDirectoryIsTheOneGivenWhereverItGoes) {
   ASSERT_EQ(0, mkdir("elsewhere", 0755));
   PosixDisk disk;
   RecordingReporter reporter;
-  Written written;
+  WrittenFiles written;
   written.after_first = [] {
     ASSERT_EQ(0, rename("out", "moved"));
     ASSERT_EQ(0, symlink("elsewhere", "out"));
@@ -185,7 +175,7 @@ TEST_F(ExtractOutputsTest, AnOutputDirectoryRemovedDuringARunFailsAtOnce) {
   ASSERT_EQ(0, mkdir("out", 0755));
   PosixDisk disk;
   RecordingReporter reporter;
-  Written written;
+  WrittenFiles written;
   written.after_first = [] {
     ASSERT_EQ(0, unlink("out/report.pdf"));
     ASSERT_EQ(0, rmdir("out"));

@@ -11,17 +11,11 @@
 #include "mail/uuencode.h"
 #include "tests/support/memory_disk.h"
 #include "tests/support/recording_reporter.h"
+#include "tests/support/written_files.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-class Written : public ExtractListener {
- public:
-  void Wrote(const std::string& path) override { paths.push_back(path); }
-  void Listed(const PartListing&) override {}
-  std::vector<std::string> paths;
-};
 
 // The two lines of kBytes, as an encoder that writes zero as "`" gives
 // them, and as one that writes it as a space after a mailer has eaten the
@@ -111,7 +105,7 @@ TEST(UuencodedExtractTest, DamageIsReportedAndLenientFormsAreNot) {
     MemoryDisk disk;
     ASSERT_EQ(0, disk.WriteFile("in.eml", Message(c.body)));
     RecordingReporter reporter;
-    Written written;
+    WrittenFiles written;
     ExtractOptions options;
     EXPECT_EQ(0, extract("in.eml", options, reporter, written, disk));
     EXPECT_EQ(c.reports, reporter.Lines());

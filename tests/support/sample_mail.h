@@ -26,6 +26,11 @@ inline std::string Attachment(const std::string& type, const std::string& name,
          "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64 + "\r\n";
 }
 
+// The header of a message whose body is a multipart/mixed of boundary "b".
+inline const std::string kMixedHead =
+    "From: a@example.org\nMIME-Version: 1.0\n"
+    "Content-Type: multipart/mixed; boundary=b\n\n";
+
 // The mail with report.pdf (kSamplePdf) and photo.jpg (kSampleJpeg).
 inline const std::string kSamplePdf = "%PDF-1.4 tiny";
 inline const std::string kSampleJpeg("\xff\xd8\xff\xe0\x00\x10JF", 8);
