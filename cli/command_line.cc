@@ -24,8 +24,11 @@ const char* verb_name(int verb) {
 }
 
 const int kEveryVerb = -1;
+const int kNoVerb = -2;
 
-// An option: a flag, a value, or (neither) --help or --version.
+// An option: a flag, a value, or (neither) --help or --version. A value
+// goes into `value`, or is added to `values` for one given again and again,
+// or both.
 struct Option {
   const char* name;  // the long name
   char letter;       // the short one; 0 for none
@@ -33,6 +36,8 @@ struct Option {
   std::string CommandLine::*value;
   int verb;          // the one verb that takes it, or kEveryVerb
   const char* what;  // what the value is, for an error
+  std::vector<std::string> CommandLine::*values = nullptr;
+  int other_verb = kNoVerb;  // a second verb that takes it
 };
 const Option kOptions[] = {
     {"help", 'h', nullptr, nullptr, kEveryVerb, nullptr},
@@ -41,7 +46,9 @@ const Option kOptions[] = {
     {"directory", 'C', nullptr, &CommandLine::dir, kEveryVerb, "a directory"},
     {"output", 'o', nullptr, &CommandLine::output, CommandLine::kEncode,
      "a file"},
-    {"name", 0, nullptr, &CommandLine::name, CommandLine::kEncode, "a name"},
+    // encode's one name for the header; extract's globs of names.
+    {"name", 0, nullptr, &CommandLine::name, CommandLine::kEncode, "a name",
+     &CommandLine::names, CommandLine::kExtract},
     {"force", 0, &CommandLine::force, nullptr, CommandLine::kEncode, nullptr},
     {"raw", 0, &CommandLine::raw, nullptr, CommandLine::kEncode, nullptr},
     {"wrap", 'w', nullptr, &CommandLine::wrap, CommandLine::kEncode,
@@ -51,12 +58,29 @@ const Option kOptions[] = {
     {"list", 0, &CommandLine::list, nullptr, CommandLine::kExtract, nullptr},
     {"overwrite", 0, &CommandLine::overwrite, nullptr, CommandLine::kExtract,
      nullptr},
+    {"json", 0, &CommandLine::json, nullptr, CommandLine::kExtract, nullptr},
+    {"stdout", 'O', &CommandLine::to_stdout, nullptr, CommandLine::kExtract,
+     nullptr},
+    {"messages", 0, &CommandLine::messages, nullptr, CommandLine::kExtract,
+     nullptr},
+    {"text", 0, &CommandLine::text, nullptr, CommandLine::kExtract, nullptr},
+    {"part", 0, nullptr, nullptr, CommandLine::kExtract, "part numbers",
+     &CommandLine::parts},
+    {"type", 0, nullptr, nullptr, CommandLine::kExtract, "a content type",
+     &CommandLine::types},
 };
 
+// Whether `verb` takes the option `o`.
+bool takes(int verb, const Option& o) {
+  if (verb == kNoVerb) return o.verb == kEveryVerb;
+  return o.verb == kEveryVerb || o.verb == verb || o.other_verb == verb;
+}
+
 // The long option that `name` names: the one of that name, or else the one
-// whose name `name` begins, as getopt_long takes them. Null with `*error`
-// set when there is none, or more than one.
-const Option* find_long(const std::string& name, std::string* error) {
+// whose name `name` begins, as getopt_long takes them; of several, the one
+// that `verb` (when it is known already, else kNoVerb) takes, if only one.
+// Null with `*error` set when there is none, or more than one.
+const Option* find_long(const std::string& name, int verb, std::string* error) {
   std::vector<const Option*> found;
   for (const Option& o : kOptions) {
     if (name == o.name) return &o;
@@ -68,6 +92,10 @@ const Option* find_long(const std::string& name, std::string* error) {
     *error = "unknown option '--" + name + "'";
     return nullptr;
   }
+  std::vector<const Option*> of_verb;
+  for (const Option* o : found)
+    if (takes(verb, *o)) of_verb.push_back(o);
+  if (of_verb.size() == 1) return of_verb[0];
   std::string names;
   for (size_t k = 0; k < found.size(); ++k) {
     if (k > 0) names += k + 1 < found.size() ? ", " : " or ";
@@ -104,7 +132,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   size_t i = 0;
   auto take = [&](const Option& o, const std::string& as,
                   const std::string* inline_value) {
-    if (!o.flag && !o.value) {
+    if (!o.flag && !o.value && !o.values) {
       (o.letter == 'h' ? help : version) = true;
       return true;
     }
@@ -122,7 +150,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
       *error = "option '" + as + "' needs " + o.what;
       return false;
     }
-    line->*(o.value) = v;
+    if (o.value) line->*(o.value) = v;
+    if (o.values) (line->*(o.values)).push_back(v);
     return true;
   };
 
@@ -151,10 +180,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
         value = name.substr(eq + 1);
         name.erase(eq);
       }
-      const Option* o = find_long(name, error);
+      const Option* o =
+          find_long(name, have_verb ? line->verb : kNoVerb, error);
       if (!o) return false;
       const std::string as = std::string("--") + o->name;
-      if (eq != std::string::npos && !o->value) {
+      if (eq != std::string::npos && !o->value && !o->values) {
         *error = "option '" + as + "' takes no value";
         return false;
       }
@@ -172,7 +202,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
           *error = "unknown option '" + as + "'";
           return false;
         }
-        if (o->value) {
+        if (o->value || o->values) {
           std::string rest = a.substr(k + 1);
           if (!take(*o, as, rest.empty() ? nullptr : &rest)) return false;
           break;
@@ -195,7 +225,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   }
   const std::string verb = verb_name(line->verb);
   for (const Used& u : used) {
-    if (u.option->verb != kEveryVerb && u.option->verb != line->verb) {
+    if (!takes(line->verb, *u.option)) {
       *error = verb + ": unknown option '" + u.typed + "' (an option of " +
                verb_name(u.option->verb) + ")";
       return false;
@@ -218,6 +248,20 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
       return false;
     }
     line->width = std::stoi(number);
+  }
+  if (line->to_stdout) {
+    // Standard output takes the parts' bytes, and only them.
+    const char* other = line->list           ? "--list"
+                        : line->json         ? "--json"
+                        : !line->dir.empty() ? nullptr
+                        : line->overwrite    ? "--overwrite"
+                                             : "";
+    std::string name = other ? other : typed("directory");
+    if (!name.empty()) {
+      *error = verb + ": options '" + typed("stdout") + "' and '" + name +
+               "' exclude each other";
+      return false;
+    }
   }
   if (line->mail && line->raw) {
     *error = verb + ": options '--mail' and '--raw' exclude each other";

@@ -25,6 +25,12 @@ struct CommandLine {
   bool mail = false;               // encode --mail: a MIME message
   bool list = false;               // extract --list
   bool overwrite = false;          // extract --overwrite
+  bool json = false;               // extract --json
+  bool to_stdout = false;          // extract -O, --stdout
+  bool messages = false;           // extract --messages
+  bool text = false;               // extract --text
+  // extract --part, --type and --name, each as often as given, in order.
+  std::vector<std::string> parts, types, names;
 };
 
 // Parses the arguments after the program's name. Returns true with `*line`

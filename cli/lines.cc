@@ -37,6 +37,15 @@ void Lines::Report(const Message& m) {
   if (m.kind == kWarning) warned_ = true;
 }
 
+void Lines::OutputFailed(int os_error) {
+  progress_line_.Erase();
+  std::fprintf(stderr, "tarvik-cli: %s\n", std::strerror(os_error));
+  std::fflush(stderr);
+  file_reported_ = true;
+  failed_ = true;
+  output_failed_ = true;
+}
+
 void Lines::Out(const std::string& line) {
   if (!quiet_) Print(escape_control_chars(line));
 }

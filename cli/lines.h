@@ -45,6 +45,14 @@ class Lines : public Reporter {
   // quiet (a listing that was asked for); fails as Out does.
   void List(const std::vector<std::string>& fields);
 
+  // Prints `record` as it is, as one line even when quiet: a JSON text,
+  // whose strings escape what needs escaping; fails as Out does.
+  void Record(const std::string& record) { Print(record); }
+  // Standard output took no more bytes (a closed or full pipe): its reason
+  // alone, "tarvik-cli: REASON", on standard error, and the run has failed.
+  void OutputFailed(int os_error);
+  bool output_failed() const { return output_failed_; }
+
   // With `progress`, how far the current FILE's conversion is, on the
   // terminal (ProgressOnTerminal); else nothing.
   void Progress(long long done, long long total) override;
@@ -64,6 +72,7 @@ class Lines : public Reporter {
   bool failed_ = false;
   bool warned_ = false;
   bool stdout_failed_ = false;
+  bool output_failed_ = false;
 };
 
 #endif  // TARVIK_CLI_LINES_H_

@@ -1,6 +1,8 @@
 // tarvik-cli-mail: the verbs of tarvik-cli for today's mail, extract and
 // encode --mail, which tarvik-cli runs with its own arguments: a program of
 // its own so that only it loads the mail libraries.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "cli/cli_process.h"
 #include "cli/command_line.h"
 #include "cli/convert_files.h"
+#include "cli/extract_lines.h"
 #include "cli/lines.h"
 #include "cli/progress_line.h"
 #include "cli/read_command_line.h"
@@ -16,33 +19,11 @@
 
 namespace {
 
-// What extract says of a FILE that holds no attachment, when nothing else
-// was said of it: a note, not a failure, so that a run over mail of all
-// kinds ends well.
+// What extract says of a FILE that holds no attachment, or no part that
+// the options choose, when nothing else was said of it: a note, not a
+// failure, so that a run over mail of all kinds ends well.
 const char kNoAttachments[] = "no attachments";
-
-// Each file written, or each part listed, as one line on standard output;
-// how many files the current FILE gave.
-class ExtractLines : public ExtractListener {
- public:
-  explicit ExtractLines(Lines* lines) : lines_(lines) {}
-  void Wrote(const std::string& path) override {
-    ++written_;
-    lines_->Out(path);
-  }
-  void Listed(const PartListing& p) override {
-    lines_->List({std::to_string(p.message), p.path, p.type, p.encoding,
-                  std::to_string(p.size), p.name.empty() ? "-" : p.name});
-  }
-
-  // A FILE starts: none written yet.
-  void set_file() { written_ = 0; }
-  int written() const { return written_; }
-
- private:
-  Lines* lines_;
-  int written_ = 0;
-};
+const char kNoneChosen[] = "no part matches";
 
 // GLib's constructors allocate, and abort when they cannot, before main
 // runs: the executable's preinit functions run before any library's.
@@ -76,17 +57,40 @@ int main(int argc, char** argv) {
   if (!line.dir.empty()) options.dir = line.dir;
   options.list = line.list;
   options.overwrite = line.overwrite;
+  options.messages = line.messages;
+  options.text = line.text;
+  for (const std::string& places : line.parts)
+    if (!options.choose.AddPlaces(places))
+      return UsageError(
+          "extract: option '--part' needs part numbers as "
+          "--list shows them (2, 2.1, 3:2.1), not '" +
+          places + "'");
+  for (const std::string& glob : line.types) options.choose.AddType(glob);
+  for (const std::string& glob : line.names) options.choose.AddName(glob);
+  MimeExtensions extensions;  // read once for every FILE
+  options.extensions = &extensions;
   Lines lines(line.quiet, ShowsProgress(line));
-  ExtractLines listener(&lines);
+  StandardOutputSink sink(&lines);
+  if (line.to_stdout) options.sink = &sink;
+  ExtractLines listener(&lines, line.json);
+  if (line.list && !line.json && isatty(1))
+    lines.List(ExtractLines::ListHeader());
+  bool usage_error = false;
   for (const std::string& file : line.files) {
     lines.set_file(file);
-    listener.set_file();
-    extract(file.c_str(), options, lines, listener, disk);
+    listener.set_file(file);
+    int result = extract(file.c_str(), options, lines, listener, disk);
     lines.FileDone();
+    if (lines.output_failed()) break;  // standard output takes no more
+    usage_error |= result == 2;        // reported: the mail holds no one file
     // After any report the mail was not read as it is, or not all of it
     // was extracted: saying it holds none would mislead.
-    if (!options.list && listener.written() == 0 && !lines.file_reported())
-      lines.Report({Reporter::kNote, kNoAttachments, file.c_str(), false, 0});
+    if (listener.told() == 0 && !lines.file_reported() &&
+        (!options.list || !options.choose.all()))
+      lines.Report({Reporter::kNote,
+                    options.choose.all() ? kNoAttachments : kNoneChosen,
+                    file.c_str(), false, 0});
   }
+  if (usage_error) return 2;
   return lines.status();
 }

@@ -1,5 +1,6 @@
 # bash completion for tarvik-cli: its verbs, the options of the verb given,
-# directories after -C and files elsewhere (names with blanks kept whole).
+# directories after -C, kinds of type after --type and files elsewhere
+# (names with blanks kept whole).
 _tarvik_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   local verb="" word option
@@ -19,13 +20,16 @@ _tarvik_cli() {
   case $option in
     -C|--directory) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     -o|--output) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-    -w|--wrap|--name) COMPREPLY=(); return ;;
+    -w|--wrap|--name|--part) COMPREPLY=(); return ;;
+    --type)
+      mapfile -t COMPREPLY < <(compgen -W "image/* application/* text/* audio/* video/* message/rfc822 application/pdf" -- "$cur")
+      return ;;
   esac
   if [[ $cur == -* ]]; then
     local options="-C --directory= -q --quiet -h --help -V --version"
     case $verb in
       encode) options+=" --mail --raw -w --wrap= --crlf -o --output= --name= --force" ;;
-      extract) options+=" --list --overwrite" ;;
+      extract) options+=" --list --json --part= --type= --name= -O --stdout --messages --text --overwrite" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null

@@ -37,7 +37,25 @@ extract: write every attachment of each mail FILE (a message, an mbox, a MIME
 entity, Tarvik's own format, bare Base64; - reads standard input), named as
 the mail names it, never over an existing file ("name (1).ext" instead);
 FILE itself is never changed.
-      --list           show the parts, one line each, and write nothing
+      --list           show the parts, one line each, and write nothing:
+                         message, part, type, transfer encoding, decoded
+                         size, disposition, Content-ID, the name it would
+                         get ("-" for none), tab-separated
+      --json           each part listed, or each file written, as a JSON
+                         object on a line of its own (JSON Lines)
+      --part=N[,N...]  only the parts numbered N as --list shows them ("2"
+                         also takes 2.1, "3:2" is part 2 of message 3)
+      --type=GLOB      only the parts whose type matches GLOB ("image/*")
+      --name=GLOB      only the parts whose name matches GLOB ("*.pdf");
+                         case is ignored, and with more than one option a
+                         part must match each of them
+  -O, --stdout         write the parts' bytes to standard output, one after
+                         the other, instead of files; without --part, --type
+                         or --name the mail must hold one attachment
+      --messages       also write each forwarded message whole, as its
+                         Subject followed by ".eml"
+      --text           also write the message's own text, as part-N.txt or
+                         part-N.html
       --overwrite      replace existing files of the same names
 
 Every verb:

@@ -320,8 +320,7 @@ std::string param_value(GMimeObject* object, const char* header,
   return gmime;
 }
 
-std::string part_file_name(GMimePart* part) {
-  GMimeObject* object = GMIME_OBJECT(part);
+std::string part_file_name(GMimeObject* object) {
   GMimeContentDisposition* disposition =
       g_mime_object_get_content_disposition(object);
   std::string name = param_value(

@@ -39,10 +39,11 @@ std::string decode_words(const std::string& text);
 std::string param_value(GMimeObject* object, const char* header,
                         const char* param, const char* parsed);
 
-// The file name that `part` gives (param_value), made safe (safe_name):
-// Content-Disposition's filename first, then Content-Type's name; "" for
-// none. REQUIRES: GMime initialised (InitGMime).
-std::string part_file_name(GMimePart* part);
+// The file name that `part` (a leaf or a forwarded message) gives
+// (param_value), made safe (safe_name): Content-Disposition's filename
+// first, then Content-Type's name; "" for none. REQUIRES: GMime initialised
+// (InitGMime).
+std::string part_file_name(GMimeObject* part);
 
 // `s` with its ASCII capitals made small.
 std::string lower(std::string s);

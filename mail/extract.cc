@@ -1,6 +1,7 @@
 // extract: the input opened through the Disk, told apart (bare Base64, an
 // mbox, a message), walked part by part (mail/walk.h), and each part
-// listed (mail/part_lister.h) or written (mail/part_writer.h).
+// written, listed or counted (mail/part_writer.h): counted first when the
+// one file a mail holds is to go to a sink.
 #include "mail/extract.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include "mail/mail_input.h"
 #include "mail/names.h"
 #include "mail/output_names.h"
-#include "mail/part_lister.h"
 #include "mail/part_writer.h"
 #include "mail/skeleton.h"
 #include "mail/walk.h"
@@ -45,7 +45,7 @@ std::string bare_base64_name(const char* input) {
   else
     base += ".bin";
   std::string name = safe_name(base);
-  return name.empty() ? fallback_name(1, "application/octet-stream") : name;
+  return name.empty() ? "part-1.bin" : name;
 }
 
 class Extraction : public WalkVisitor {
@@ -61,14 +61,11 @@ class Extraction : public WalkVisitor {
   int Run();
 
   void Part(const WalkedPart& part) override {
-    if (part.header_cut)
+    if (writer_->stopped()) return;
+    if (part.header_cut && !counting_)
       reports_.Warn("The header of part " + Place(part.message, part.path) +
                     " was cut: it is longer than a mail's may be.");
-    if (options_.list) {
-      ListPart(part, *names_, listener_, reports_);
-      return;
-    }
-    writer_->Write(part, mbox_);
+    writer_->Take(part, mbox_);
     if (part.header_truncated && !writer_->last().empty()) {
       reports_.Warn(writer_->last() +
                     " may be short: the mail ends inside its header.");
@@ -77,6 +74,7 @@ class Extraction : public WalkVisitor {
   }
 
   void MessageEnd(const MessageEnding& end) override {
+    if (writer_->stopped() || counting_) return;
     // The message ends before its last boundary: its last part is cut,
     // unless the mail ends in the header of a part after it.
     if (end.header_truncated)
@@ -97,7 +95,10 @@ class Extraction : public WalkVisitor {
   }
 
  private:
-  void BareBase64(const MailInput& in);
+  // One pass over the mail `in`, each file taken as `mode` says, by a
+  // writer of its own (writer_) with names of its own. Returns the files
+  // chosen.
+  int Pass(const MailInput& in, PartWriter::Mode mode);
   // A part's place as messages give it: "2.1", or "2.1 of message 3" in an
   // mbox.
   std::string Place(int message, const std::string& path) const {
@@ -115,6 +116,10 @@ class Extraction : public WalkVisitor {
   std::unique_ptr<OutputNames> names_;
   std::unique_ptr<PartWriter> writer_;
   bool mbox_ = false;
+  bool bare_base64_ = false;
+  bool counting_ = false;  // the pass only counts the files chosen
+  const FileInfo* input_info_ = nullptr;  // the input, a regular file
+  MimeExtensions extensions_;             // read only when options_ has none
 };
 
 int Extraction::Run() {
@@ -124,10 +129,6 @@ int Extraction::Run() {
                   Status::Error(errno));
     return 1;
   }
-  names_ =
-      std::make_unique<OutputNames>(options_.dir, options_.overwrite, *dir_);
-  writer_ = std::make_unique<PartWriter>(options_, *names_, reports_, listener_,
-                                         *dir_);
   MailInput in;
   Status opened = in.Open(input_, disk_);
   if (!opened.ok()) {
@@ -135,7 +136,7 @@ int Extraction::Run() {
     return 1;
   }
   reports_.set_size(in.size());
-  if (in.regular()) names_->set_input(in.info());
+  if (in.regular()) input_info_ = &in.info();
 
   // What the text begins with: an mbox's "From " line, or bare Base64.
   char head[256];
@@ -143,15 +144,25 @@ int Extraction::Run() {
   std::string first = got > 0 ? std::string(head, got) : "";
   first = first.substr(0, first.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
-  if (is_bare_base64(first, input_)) {
-    BareBase64(in);
-  } else {
-    mbox_ = first.compare(0, 5, "From ") == 0;
-    Status walked = WalkMail(in, mbox_, *this);
-    // A cut input is told once, below, whichever read met its end.
-    if (!walked.ok() && !in.cut())
-      reports_.Fail("Cannot read the file.", walked);
+  bare_base64_ = is_bare_base64(first, input_);
+  mbox_ = !bare_base64_ && first.compare(0, 5, "From ") == 0;
+
+  // Standard output takes one file: the one the mail holds, unless the
+  // options choose.
+  if (options_.sink && options_.choose.all() && !options_.list) {
+    int files = Pass(in, PartWriter::kCount);
+    if (files != 1 && !reports_.failed() && !in.cut()) {
+      reports_.Fail(files == 0 ? "The mail holds no attachment."
+                               : "The mail holds " + std::to_string(files) +
+                                     " attachments; standard output takes "
+                                     "one: choose it with --part, --type or "
+                                     "--name.");
+      return 2;
+    }
   }
+  if (!reports_.failed() && !in.cut())
+    Pass(in, options_.list ? PartWriter::kList : PartWriter::kWrite);
+  if (writer_->stopped()) return 1;  // the sink has told why
   if (in.cut())
     reports_.Fail(in.CutReport());
   else if (!writer_->cut_read().ok())  // ENODATA from the file system itself
@@ -159,19 +170,23 @@ int Extraction::Run() {
   return reports_.failed() ? 1 : 0;
 }
 
-void Extraction::BareBase64(const MailInput& in) {
-  std::string name = bare_base64_name(input_);
-  if (!options_.list) {
-    writer_->WriteBareBase64(*in.file(), name);
-    return;
+int Extraction::Pass(const MailInput& in, PartWriter::Mode mode) {
+  counting_ = mode == PartWriter::kCount;
+  names_ = std::make_unique<OutputNames>(
+      options_.dir, options_.overwrite, *dir_,
+      options_.extensions ? *options_.extensions : extensions_);
+  if (input_info_) names_->set_input(*input_info_);
+  writer_ = std::make_unique<PartWriter>(mode, options_, *names_, reports_,
+                                         listener_, *dir_);
+  if (bare_base64_) {
+    writer_->TakeBareBase64(*in.file(), bare_base64_name(input_));
+  } else {
+    Status walked = WalkMail(in, mbox_, options_.messages, *this);
+    // A cut input is told once, below, whichever read met its end.
+    if (!walked.ok() && !in.cut() && !writer_->stopped())
+      reports_.Fail("Cannot read the file.", walked);
   }
-  PartListing l;
-  l.path = "1";
-  l.type = "application/octet-stream";
-  l.encoding = "base64";
-  l.name = names_->Free(name);
-  l.size = in.size();
-  listener_.Listed(l);
+  return writer_->files_chosen();
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Valid UTF-8, safe names, fallback names and numbered alternatives.
 #include "mail/names.h"
 
-#include <strings.h>
-
 #include "engine/utf8.h"
+#include "mail/mime_extensions.h"
 
 namespace {
 
@@ -69,20 +68,14 @@ std::string safe_name(const std::string& raw) {
   return join(name.substr(0, name.size() - ext.size()), ext);
 }
 
+std::string fallback_name(int n, const std::string& mime_type,
+                          MimeExtensions& extensions) {
+  return "part-" + std::to_string(n) + extensions.For(mime_type);
+}
+
 std::string fallback_name(int n, const std::string& mime_type) {
-  static const struct {
-    const char* type;
-    const char* ext;
-  } kTypes[] = {
-      {"image/png", ".png"},       {"image/jpeg", ".jpg"},
-      {"image/gif", ".gif"},       {"application/pdf", ".pdf"},
-      {"application/zip", ".zip"}, {"text/plain", ".txt"},
-      {"text/html", ".html"},      {"message/rfc822", ".eml"},
-  };
-  const char* ext = ".bin";
-  for (const auto& t : kTypes)
-    if (strcasecmp(mime_type.c_str(), t.type) == 0) ext = t.ext;
-  return "part-" + std::to_string(n) + ext;
+  MimeExtensions extensions;
+  return fallback_name(n, mime_type, extensions);
 }
 
 std::string numbered_name(const std::string& name, int k) {

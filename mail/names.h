@@ -6,6 +6,8 @@
 
 #include <string>
 
+class MimeExtensions;
+
 // The longest name, in bytes, that a file system takes.
 const size_t kMaxNameBytes = 255;
 
@@ -25,7 +27,13 @@ std::string valid_utf8(const std::string& bytes);
 std::string safe_name(const std::string& raw);
 
 // The name of the `n`-th file (from 1) of an input when its part has no
-// name: "part-N" and an extension for `mime_type` (".bin" when unknown).
+// name: "part-N" and the extension that `extensions` (not owned; the run's,
+// which reads the shared MIME database once) gives `mime_type`, ".bin" for
+// a type that the database does not know. Never fails.
+std::string fallback_name(int n, const std::string& mime_type,
+                          MimeExtensions& extensions);
+
+// The same for a single name: reads the database for this one call.
 std::string fallback_name(int n, const std::string& mime_type);
 
 // The `k`-th alternative (from 1) of the taken `name`: "name (k).ext", the

@@ -6,7 +6,7 @@
 std::string OutputNames::Next(const std::string& name,
                               const std::string& type) {
   ++files_;
-  return name.empty() ? fallback_name(files_, type) : name;
+  return name.empty() ? fallback_name(files_, type, extensions_) : name;
 }
 
 std::string OutputNames::Free(const std::string& name) {

@@ -3,7 +3,9 @@
 // (N counting the files of the run), and, when that name is taken (by a
 // file of this run, or without --overwrite by any file there), the first
 // free "name (k).ext". A name of the input itself is never given, with or
-// without --overwrite.
+// without --overwrite. The extensions come from the shared MIME database
+// (MimeExtensions), read once for the process at its first part without a
+// name.
 #ifndef TARVIK_MAIL_OUTPUT_NAMES_H_
 #define TARVIK_MAIL_OUTPUT_NAMES_H_
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "engine/disk.h"
+#include "mail/mime_extensions.h"
 
 class OutputNames {
  public:
@@ -19,10 +22,19 @@ class OutputNames {
   // owned, it outlives this), which is `dir` ("." for the current
   // directory) in messages.
   OutputNames(const std::string& dir, bool overwrite, Disk& disk)
-      : dir_(dir), overwrite_(overwrite), disk_(disk) {}
+      : dir_(dir), overwrite_(overwrite), disk_(disk), extensions_(own_) {}
+  // The same, the extensions from `extensions` (not owned; it outlives
+  // this), which may serve many runs.
+  OutputNames(const std::string& dir, bool overwrite, Disk& disk,
+              MimeExtensions& extensions)
+      : dir_(dir),
+        overwrite_(overwrite),
+        disk_(disk),
+        extensions_(extensions) {}
 
   // The name of the next file of the run: `name` (a part's own, made safe),
-  // or when it is empty the fallback for a part of `type`; counts the file.
+  // or when it is empty the fallback for a part of `type` (fallback_name);
+  // counts the file.
   std::string Next(const std::string& name, const std::string& type);
 
   // `name`, or the first "name (k).ext" that no file of this run has taken,
@@ -49,7 +61,9 @@ class OutputNames {
   std::string dir_;
   bool overwrite_;
   Disk& disk_;
-  int files_ = 0;  // named so far, for the names of parts without one
+  int files_ = 0;       // named so far, for the names of parts without one
+  MimeExtensions own_;  // read only if asked
+  MimeExtensions& extensions_;  // for those names
   std::set<std::string> taken_;
   std::map<std::string, int> next_;  // where the search for a name goes on
   FileInfo input_;

@@ -1,11 +1,16 @@
 // Parsing the mail with GMime and visiting its parts: multiparts in order,
 // a forwarded message's parts below its own place, the name of each part
-// from Content-Disposition's filename, then Content-Type's name.
+// from Content-Disposition's filename, then Content-Type's name; a
+// forwarded message's extent in the mail found from its first header to the
+// boundary line that ends it.
 #include "mail/walk.h"
+
+#include <vector>
 
 #include "mail/encoded_words.h"
 #include "mail/file_stream.h"
 #include "mail/gmime_ptr.h"
+#include "mail/line_reader.h"
 #include "mail/names.h"
 #include "mail/skeleton.h"
 
@@ -17,19 +22,38 @@ const size_t kSkeletonCap = 1 << 20;
 
 class Walk {
  public:
-  Walk(const MailInput& input, WalkVisitor& visitor)
-      : input_(input), visitor_(visitor) {}
+  Walk(const MailInput& input, bool messages, WalkVisitor& visitor)
+      : input_(input), messages_(messages), visitor_(visitor) {}
   Status Run(bool mbox);
 
  private:
   // The body of `part` as it stands in the mail (nullptr: none).
   GPtr<GMimeStream> Body(GMimePart* part);
-  void Visit(GMimeObject* object, const std::string& path);
+  // `boundaries`: those of the multiparts around `object`, innermost last.
+  void Visit(GMimeObject* object, const std::string& path,
+             std::vector<std::string>& boundaries);
   void Leaf(GMimePart* part, const std::string& path);
+  // Visits the forwarded message `inner` of the part `object` whole.
+  void Message(GMimeObject* object, GMimeMessage* inner,
+               const std::string& path,
+               const std::vector<std::string>& boundaries);
+  // The offset, in what the parser read, of the first line from `start`
+  // on that is one of `boundaries` ("--B" or "--B--", blanks after it);
+  // message_end_ when there is none.
+  gint64 BoundaryAfter(gint64 start,
+                       const std::vector<std::string>& boundaries);
+  // What `part` shares with every other: place, type, disposition, ID.
+  void Describe(GMimeObject* object, const std::string& path,
+                WalkedPart* p) const;
 
   const MailInput& input_;
+  const bool messages_;
   WalkVisitor& visitor_;
-  GMimeStream* mail_ = nullptr;  // the input, while it is parsed
+  GMimeStream* mail_ = nullptr;    // the input, while it is parsed
+  GMimeStream* parsed_ = nullptr;  // what the parser reads: mail_ or the
+                                   // skeleton
+  gint64 message_end_ = -1;        // where the message being walked ends, in
+                                   // parsed_ (-1: at its end)
   Skeleton skeleton_;
   bool skeletal_ = false;  // the parser reads skeleton_, not mail_
   size_t next_cut_ = 0;    // the first of skeleton_.cuts() not yet told
@@ -50,8 +74,8 @@ Status Walk::Run(bool mbox) {
     const std::string& text = skeleton_.text();
     parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
   }
-  GPtr<GMimeParser> parser(
-      g_mime_parser_new_with_stream(skeletal_ ? parsed.get() : mail_));
+  parsed_ = skeletal_ ? parsed.get() : mail_;
+  GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(parsed_));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   GMimeParserOptions* options = g_mime_parser_options_new();
@@ -77,16 +101,18 @@ Status Walk::Run(bool mbox) {
     if (!message) break;
     ++message_;
     last_path_.clear();
+    gint64 stop = !mbox || g_mime_parser_eos(parser.get())
+                      ? INT64_MAX
+                      : g_mime_parser_tell(parser.get());
+    message_end_ = stop == INT64_MAX ? -1 : stop;
+    std::vector<std::string> boundaries;
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
-      Visit(body, "");
+      Visit(body, "", boundaries);
     MessageEnding end;
     end.message = message_;
     end.truncated = truncated_;
     end.too_deep = too_deep_;
     // The cuts up to where the parser stopped belong to this message.
-    gint64 stop = !mbox || g_mime_parser_eos(parser.get())
-                      ? INT64_MAX
-                      : g_mime_parser_tell(parser.get());
     const auto& cuts = skeleton_.cuts();
     for (; skeletal_ && next_cut_ < cuts.size() && cuts[next_cut_].at <= stop;
          ++next_cut_)
@@ -117,36 +143,99 @@ GPtr<GMimeStream> Walk::Body(GMimePart* part) {
       mail_, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
 }
 
-void Walk::Visit(GMimeObject* object, const std::string& path) {
+void Walk::Visit(GMimeObject* object, const std::string& path,
+                 std::vector<std::string>& boundaries) {
   if (GMIME_IS_MULTIPART(object)) {
     GMimeMultipart* m = GMIME_MULTIPART(object);
+    const char* boundary = g_mime_multipart_get_boundary(m);
+    boundaries.push_back(boundary ? boundary : "");
     for (int i = 0; i < g_mime_multipart_get_count(m); ++i)
       Visit(g_mime_multipart_get_part(m, i),
-            (path.empty() ? "" : path + ".") + std::to_string(i + 1));
+            (path.empty() ? "" : path + ".") + std::to_string(i + 1),
+            boundaries);
+    boundaries.pop_back();
   } else if (GMIME_IS_MESSAGE_PART(object)) {
-    // A forwarded message: its attachments, not the message itself; its
-    // parts are numbered below its own place.
+    // A forwarded message: whole when asked, then its attachments, which
+    // are numbered below its own place.
     GMimeMessage* inner =
         g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+    if (inner && messages_)
+      Message(object, inner, path.empty() ? "1" : path, boundaries);
     GMimeObject* body = inner ? g_mime_message_get_mime_part(inner) : nullptr;
     if (body && GMIME_IS_MULTIPART(body))
-      Visit(body, path);
+      Visit(body, path, boundaries);
     else if (body)
-      Visit(body, path.empty() ? "1" : path + ".1");
+      Visit(body, path.empty() ? "1" : path + ".1", boundaries);
   } else if (GMIME_IS_PART(object)) {
     Leaf(GMIME_PART(object), path.empty() ? "1" : path);
   }
 }
 
+void Walk::Describe(GMimeObject* object, const std::string& path,
+                    WalkedPart* p) const {
+  p->message = message_;
+  p->path = path;
+  GMimeContentType* ct = g_mime_object_get_content_type(object);
+  char* type_text = ct ? g_mime_content_type_get_mime_type(ct) : nullptr;
+  p->type = lower(type_text ? type_text : "application/octet-stream");
+  g_free(type_text);
+  p->name = part_file_name(object);
+  const char* disposition = g_mime_object_get_disposition(object);
+  p->disposition = disposition ? lower(disposition) : "";
+  const char* id = g_mime_object_get_content_id(object);
+  p->content_id = id ? id : "";
+}
+
+void Walk::Message(GMimeObject* object, GMimeMessage* inner,
+                   const std::string& path,
+                   const std::vector<std::string>& boundaries) {
+  GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(inner));
+  GMimeHeader* first = headers && g_mime_header_list_get_count(headers) > 0
+                           ? g_mime_header_list_get_header_at(headers, 0)
+                           : nullptr;
+  if (!first) return;  // no header: nothing to tell it from its parts
+  gint64 start = g_mime_header_get_offset(first);
+  gint64 end = BoundaryAfter(start, boundaries);
+  auto in_mail = [this](gint64 at) {
+    return skeletal_ ? skeleton_.ToMail(at) : at;
+  };
+  WalkedPart p;
+  Describe(object, path, &p);
+  p.forwarded = true;
+  p.encoding = GMIME_CONTENT_ENCODING_DEFAULT;
+  const char* subject = g_mime_message_get_subject(inner);
+  p.subject = subject ? subject : "";
+  GPtr<GMimeStream> body(
+      g_mime_stream_substream(mail_, in_mail(start), in_mail(end)));
+  p.body = body.get();
+  visitor_.Part(p);
+}
+
+gint64 Walk::BoundaryAfter(gint64 start,
+                           const std::vector<std::string>& boundaries) {
+  GPtr<GMimeStream> rest(g_mime_stream_substream(parsed_, start, message_end_));
+  LineReader lines(rest.get());
+  std::string line;
+  bool starts;
+  gint64 at = start;
+  while (lines.Next(&line, &starts)) {
+    gint64 here = at;
+    at += line.size();
+    if (!starts || line.compare(0, 2, "--") != 0) continue;
+    for (const std::string& b : boundaries) {
+      if (b.empty() || line.compare(2, b.size(), b) != 0) continue;
+      size_t tail = 2 + b.size();
+      if (line.compare(tail, 2, "--") == 0) tail += 2;
+      if (line.find_first_not_of(" \t\r\n", tail) == std::string::npos)
+        return here;
+    }
+  }
+  return message_end_;
+}
+
 void Walk::Leaf(GMimePart* part, const std::string& path) {
   WalkedPart p;
-  p.message = message_;
-  p.path = path;
-  GMimeContentType* ct = g_mime_object_get_content_type(GMIME_OBJECT(part));
-  char* type_text = g_mime_content_type_get_mime_type(ct);
-  p.type = lower(type_text ? type_text : "application/octet-stream");
-  g_free(type_text);
-  p.name = part_file_name(part);
+  Describe(GMIME_OBJECT(part), path, &p);
   p.encoding = g_mime_part_get_content_encoding(part);
   last_path_ = path;
   GMimeDataWrapper* content = g_mime_part_get_content(part);
@@ -176,6 +265,7 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
 
 }  // namespace
 
-Status WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor) {
-  return Walk(input, visitor).Run(mbox);
+Status WalkMail(const MailInput& input, bool mbox, bool messages,
+                WalkVisitor& visitor) {
+  return Walk(input, messages, visitor).Run(mbox);
 }

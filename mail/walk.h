@@ -1,10 +1,11 @@
 // The walk: a mail parsed by GMime (each message of an mbox in turn) and
 // its leaf parts handed out depth first, with what extract needs of each:
-// its place, type, transfer encoding, the name it gives, and its body as it
-// stands in the mail. The parser reads the mail's skeleton
-// (mail/skeleton.h), bounded whatever the mail's headers, or the mail
-// itself where it is text that its skeleton would not shorten; bodies are
-// read from the mail in both cases.
+// its place, type, transfer encoding, disposition, Content-ID, the name it
+// gives, and its body as it stands in the mail; and when asked, each
+// attached or forwarded message whole, before its own parts. The parser reads
+// the mail's skeleton (mail/skeleton.h), bounded whatever the mail's headers,
+// or the mail itself where it is text that its skeleton would not shorten;
+// bodies are read from the mail in both cases.
 #ifndef TARVIK_MAIL_WALK_H_
 #define TARVIK_MAIL_WALK_H_
 
@@ -21,7 +22,14 @@ struct WalkedPart {
   std::string path;  // the part's place in its message: "1", "2.1", ...
   std::string type;  // its content type in small letters, "image/png"
   GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_DEFAULT;
-  std::string name;  // the file name it gives, made safe; "" for none
+  std::string name;         // the file name it gives, made safe; "" for none
+  std::string disposition;  // in small letters; "" for none
+  std::string content_id;   // "" for none
+  // A forwarded message (message/rfc822), whole: its body is the message
+  // as it stands in the mail, from its first header line to the line end
+  // before the boundary that ends it; its own parts follow it.
+  bool forwarded = false;
+  std::string subject;  // of such a message; "" for none
   // A text without a name that is no attachment: the message's own text,
   // which is not written (uuencoded blocks in it are).
   bool text_body = false;
@@ -58,9 +66,11 @@ class WalkVisitor {
   virtual void MessageEnd(const MessageEnding& end) = 0;
 };
 
-// Walks the mail of `input`, an mbox of messages when `mbox`. Fails when a
-// read of the mail failed while it was parsed: then no part of the message
-// being parsed (nor after it) was visited.
-Status WalkMail(const MailInput& input, bool mbox, WalkVisitor& visitor);
+// Walks the mail of `input`, an mbox of messages when `mbox`; with
+// `messages`, each forwarded message is visited whole too (WalkedPart::
+// forwarded). Fails when a read of the mail failed while it was parsed: then
+// no part of the message being parsed (nor after it) was visited.
+Status WalkMail(const MailInput& input, bool mbox, bool messages,
+                WalkVisitor& visitor);
 
 #endif  // TARVIK_MAIL_WALK_H_

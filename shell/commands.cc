@@ -23,7 +23,7 @@ int announce(HWND owner, int error, const Completion& done) {
 // The names of the files that an extraction wrote.
 class WrittenFiles : public ExtractListener {
  public:
-  void Wrote(const std::string& path) override { names.push_back(path); }
+  void Wrote(const PartListing& part) override { names.push_back(part.file); }
   void Listed(const PartListing&) override {}
   std::vector<std::string> names;
 };

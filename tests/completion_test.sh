@@ -1,6 +1,7 @@
 #!/bin/bash
 # tarvik-cli's bash completion: verbs, the options of the verb, directories
-# after -C (also as --directory=DIR) and names with blanks kept whole.
+# after -C (also as --directory=DIR), kinds of type after --type and names
+# with blanks kept whole.
 # Usage: completion_test.sh COMPLETION_FILE
 set -u
 source "$1"
@@ -32,6 +33,11 @@ check "[Annual report 2026.pdf]" tarvik-cli encode Ann
 check "[my dir]" tarvik-cli decode -C my
 check "[my dir]" tarvik-cli decode --directory = my
 check "[--list]" tarvik-cli extract --li
+check "[--messages]" tarvik-cli extract --me
+check "[--part=]" tarvik-cli extract --pa
+check "[image/*]" tarvik-cli extract --type im
+check "[image/*]" tarvik-cli extract --type = im
+check "[]" tarvik-cli extract --part 2
 check "[--mail]" tarvik-cli encode --ma
 check "[]" tarvik-cli decode --ma
 exit $status

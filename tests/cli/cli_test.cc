@@ -333,8 +333,8 @@ TEST(ProgressLine, FiguresAndAWidthThatNeverWraps) {
       {"a\nb\tc", 0, -1, 1, 80, "tarvik-cli: a\\nb\\tc: 0.0 MB, 0.0 MB/s"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.line, ProgressLine(c.file, c.done, c.total, c.seconds,
-                                   c.columns))
+    EXPECT_EQ(c.line,
+              ProgressLine(c.file, c.done, c.total, c.seconds, c.columns))
         << c.file << " " << c.columns;
 }
 
@@ -348,7 +348,7 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       {{"encode", "-qCd", "a"}, "2|a|d|1000"},
       {{"encode", "--directory", "d", "--quiet", "a"}, "2|a|d|1000"},
       {{"encode", "--force", "--", "-q", "-"}, "2|-q,-||0100"},
-      {{"extract", "--list", "--overwrite", "-"}, "4|-||0011"},
+      {{"extract", "--list", "--overwrite", "-"}, "4|-||0011| p= t= n="},
       {{"decode", "a", "--help"}, "0|||0000"},
       {{"-V", "nonsense"}, "1|||0000"},
       {{"encode", "--force=yes", "a"},
@@ -393,7 +393,32 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       // Before, a prefix of a long option was an unknown option.
       {{"encode", "--dir", "d", "--q", "a"}, "2|a|d|1000"},
       {{"encode", "--dir=d", "--fo", "a"}, "2|a|d|0100"},
-      {{"extract", "--li", "--ov", "-"}, "4|-||0011"},
+      {{"extract", "--li", "--ov", "-"}, "4|-||0011| p= t= n="},
+      // Each value of a choice kept, in order; encode's --name is one name.
+      {{"extract", "--part", "2", "--part=3.1,4", "--type", "image/*", "--na",
+        "*.pdf", "--name=*.PDF", "a"},
+       "4|a||0000| p=2;3.1,4 t=image/* n=*.pdf;*.PDF"},
+      {{"extract", "-qO", "--me", "--te", "a"}, "4|a||1000|Omt p= t= n="},
+      {{"extract", "--js", "a"}, "4|a||0000|j p= t= n="},
+      {{"extract", "--t", "a"},
+       "error: option '--t' is ambiguous (--text or --type)"},
+      // A prefix that two verbs' options share is the option of the verb.
+      {{"extract", "--m", "a"}, "4|a||0000|m p= t= n="},
+      {{"encode", "--m", "a"}, "2|a||0000|mail"},
+      {{"--m", "encode", "a"},
+       "error: option '--m' is ambiguous (--mail or --messages)"},
+      {{"extract", "-O", "--list", "a"},
+       "error: extract: options '-O' and '--list' exclude each other"},
+      {{"extract", "--stdout", "--json", "a"},
+       "error: extract: options '--stdout' and '--json' exclude each other"},
+      {{"extract", "--std", "-C", "d", "a"},
+       "error: extract: options '--stdout' and '-C' exclude each other"},
+      {{"extract", "-O", "--overwrite", "a"},
+       "error: extract: options '-O' and '--overwrite' exclude each other"},
+      {{"encode", "--part", "2", "a"},
+       "error: encode: unknown option '--part' (an option of extract)"},
+      {{"decode", "--name", "x", "a"},
+       "error: decode: unknown option '--name' (an option of encode)"},
       {{"encode", "--ra", "--wr=8", "--cr", "a"}, "2|a||0000|raw 8 crlf"},
       {{"encode", "--ma", "-"}, "2|-||0000|mail"},
       {{"decode", "a", "--he"}, "0|||0000"},
@@ -418,6 +443,16 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
         parsed +=
             "|raw " + std::to_string(line.width) + (line.crlf ? " crlf" : "");
       if (line.mail) parsed += "|mail";
+      auto joined = [](const std::vector<std::string>& v) {
+        std::string j;
+        for (const std::string& e : v) j += (j.empty() ? "" : ";") + e;
+        return j;
+      };
+      if (line.verb == CommandLine::kExtract)
+        parsed += std::string("|") + (line.json ? "j" : "") +
+                  (line.to_stdout ? "O" : "") + (line.messages ? "m" : "") +
+                  (line.text ? "t" : "") + " p=" + joined(line.parts) +
+                  " t=" + joined(line.types) + " n=" + joined(line.names);
     } else {
       parsed = "error: " + error;
     }
@@ -458,9 +493,10 @@ TEST(CommandLine, ErrorsNameTheOptionAsTyped) {
       {{"encode", "--fo=yes", "a"}, "option '--force' takes no value"},
       {{"decode", "--for", "a"},
        "decode: unknown option '--force' (an option of encode)"},
-      {{"extract", "--o", "a"},
+      // Ambiguous before the verb, or for a verb that takes neither.
+      {{"--o", "extract", "a"},
        "option '--o' is ambiguous (--output or --overwrite)"},
-      {{"encode", "--o=x", "a"},
+      {{"decode", "--o=x", "a"},
        "option '--o' is ambiguous (--output or --overwrite)"},
       {{"encode", "--outputs=x", "a"}, "unknown option '--outputs'"},
       {{"encode", "--=x", "a"}, "unknown option '--'"},

@@ -99,7 +99,7 @@ class Corpus(unittest.TestCase):
             with self.subTest(entry["input"]):
                 r, out = self.extract(entry, "--list")
                 self.assertEqual(os.listdir(out), [])
-                names = [l.split("\t")[5] for l in r.stdout.decode().splitlines()]
+                names = [l.split("\t")[-1] for l in r.stdout.decode().splitlines()]
                 for f in entry["files"]:
                     if " (" not in f["name"]:  # taken names are numbered on writing
                         self.assertIn(f["name"], names)
@@ -186,7 +186,7 @@ class Lines(unittest.TestCase):
         # A listing shows the parts; a FILE that could not be read has its
         # failure.
         self.assertEqual(self.cli("extract", "--list", "plain.eml"),
-                         (0, b"1\t1\ttext/plain\t7bit\t12\t-\n", b""))
+                         (0, b"1\t1\ttext/plain\t7bit\t12\t-\t-\t-\n", b""))
         self.assertEqual(self.cli("extract", "nosuch.eml"),
                          (1, b"", b"tarvik-cli: nosuch.eml: Cannot read the file. "
                           b"(No such file or directory)\n"))

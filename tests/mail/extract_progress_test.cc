@@ -13,7 +13,7 @@ namespace {
 
 class NoListener : public ExtractListener {
  public:
-  void Wrote(const std::string&) override {}
+  void Wrote(const PartListing&) override {}
   void Listed(const PartListing&) override {}
 };
 

@@ -29,7 +29,7 @@ std::string NameOf(const std::string& headers) {
     ADD_FAILURE() << "no part in " << headers;
     return "";
   }
-  return part_file_name(GMIME_PART(body));
+  return part_file_name(body);
 }
 
 const char kOctets[] = "Content-Type: application/octet-stream\n";
