@@ -3,6 +3,7 @@
 #include "cli/extract_lines.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 // A pipe's buffer: a write of more waits until the reader has taken it
 // all, a write of this much goes at once into an empty pipe.
 const size_t kPiece = 64 * 1024;
+// What goes into a file at once, as the engine writes its files.
+const size_t kBlock = 256 * 1024;
 
 }  // namespace
 
@@ -61,9 +64,27 @@ void ExtractLines::Listed(const PartListing& p) {
 
 bool StandardOutputSink::Take(const void* p, size_t n) {
   if (failed_) return false;
-  const char* at = static_cast<const char*>(p);
+  if (to_file_ < 0) {
+    struct stat st;
+    to_file_ = ::fstat(1, &st) == 0 && S_ISREG(st.st_mode);
+  }
+  const char* bytes = static_cast<const char*>(p);
+  if (!to_file_) return Write(bytes, n);
+  // Large writes cost a file less; a pipe's reader waits for none.
+  block_.append(bytes, n);
+  return block_.size() < kBlock || Flush();
+}
+
+bool StandardOutputSink::Flush() {
+  if (failed_ || block_.empty()) return !failed_;
+  bool ok = Write(block_.data(), block_.size());
+  block_.clear();
+  return ok;
+}
+
+bool StandardOutputSink::Write(const char* at, size_t n) {
   while (n > 0) {
-    ssize_t wrote = ::write(1, at, std::min(n, kPiece));
+    ssize_t wrote = ::write(1, at, std::min(n, to_file_ ? n : kPiece));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A non-blocking standard output, left so by the process before:

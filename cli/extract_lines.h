@@ -47,17 +47,27 @@ class ExtractLines : public ExtractListener {
   int told_ = 0;
 };
 
-// Standard output, written in pieces that a pipe takes at once. The first
-// write that fails is told by Lines::OutputFailed, and the sink takes no
-// more.
+// Standard output: into a pipe or a terminal in pieces that a pipe takes at
+// once, into a file in large blocks. The first write that fails is told by
+// Lines::OutputFailed, and the sink takes no more.
 class StandardOutputSink : public PartSink {
  public:
   explicit StandardOutputSink(Lines* lines) : lines_(lines) {}
+  // Writes out what a file's block still holds.
+  ~StandardOutputSink() override { Flush(); }
+
   bool Take(const void* p, size_t n) override;
+  // Writes out what is held for a file. False after a failure (told).
+  bool Flush();
 
  private:
+  // Writes `n` bytes from `p` to standard output; false after a failure.
+  bool Write(const char* p, size_t n);
+
   Lines* lines_;
   bool failed_ = false;
+  int to_file_ = -1;   // whether standard output is a regular file; -1: unknown
+  std::string block_;  // bytes held for a file
 };
 
 #endif  // TARVIK_CLI_EXTRACT_LINES_H_

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     lines.set_file(file);
     listener.set_file(file);
     int result = extract(file.c_str(), options, lines, listener, disk);
+    if (line.to_stdout) sink.Flush();
     lines.FileDone();
     if (lines.output_failed()) break;  // standard output takes no more
     usage_error |= result == 2;        // reported: the mail holds no one file

@@ -12,12 +12,13 @@
 
 void Conversion::KeepScratch(bool note) {
   if (!kept.empty() || !scratch.finished()) return;
-  const std::string own = scratch.temp_path();
   const std::string name = OutputPath(kScratchName);
-  if (scratch.Keep(name.c_str()).ok()) {
+  std::string own;
+  if (scratch.Keep(name.c_str(), &own).ok()) {
     kept = name;
     return;
   }
+  if (own.empty()) return;  // nothing could be kept
   kept = own;
   if (note) Note((kMsgKeptPrefix + kept + ".").c_str(), false);
 }
@@ -95,7 +96,8 @@ int encode(Conversion& c, const std::string& path) {
   Status opened;
   if (named_by_user)
     opened = out.OpenNamedByUser(path, c.input, output_mode(c));
-  else if (c.disk.SameFile(fileOut, c.fileName))
+  else if (FileInfo there; c.disk.Stat(fileOut, true, &there) &&
+                            there.Same(c.input))
     // Writing the input onto itself would lose it if the run ended early.
     opened = Status::Error(0);
   else

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -96,6 +97,33 @@ class Disk {
   // file is renamed or removed, an interrupted process removes it (see
   // PrepareProcess in engine/process.h). Returns nullptr on failure.
   virtual File* CreateTemp(const char* near, std::string* path) = 0;
+  // Creates a new file without a name in the directory of `near`, for
+  // writing, with the permission bits `mode` less the process's umask
+  // (Linux's O_TMPFILE): it takes a name only through LinkUnnamed or
+  // LinkUnnamedTemp, and is gone when it is closed without one, so nothing
+  // is left of it whenever the process ends. Returns nullptr where the file
+  // system has no such files, or on any other failure, errno telling why:
+  // then CreateTemp is the way. The default has none (EOPNOTSUPP).
+  virtual File* CreateUnnamed(const char* near, mode_t mode) {
+    errno = EOPNOTSUPP;
+    return nullptr;
+  }
+  // Gives `file`, open from CreateUnnamed and still without a name, the
+  // name `to`, only if `to` does not exist: never replacing a file, nor one
+  // that another process makes at the same moment. Returns 0, or -1 with
+  // errno set (EEXIST when `to` exists).
+  virtual int LinkUnnamed(File* file, const char* to) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  // Gives `file`, as for LinkUnnamed, a hidden name of its own beside
+  // `near`, as CreateTemp names a temporary and with its guarantees (an
+  // interrupted process removes it), into `*path`. Returns 0, or -1 with
+  // errno set.
+  virtual int LinkUnnamedTemp(File* file, const char* near, std::string* path) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   // Makes the temporary `path` (from CreateTemp) one to stay: an interrupted
   // process no longer removes it.
   virtual void KeepTemp(const char* path) = 0;
@@ -163,6 +191,9 @@ class PosixDisk : public Disk {
   Disk* OpenDirectory(const char* dir) override;
   File* Open(const char* path, Access access) override;
   File* CreateTemp(const char* near, std::string* path) override;
+  File* CreateUnnamed(const char* near, mode_t mode) override;
+  int LinkUnnamed(File* file, const char* to) override;
+  int LinkUnnamedTemp(File* file, const char* near, std::string* path) override;
   void KeepTemp(const char* path) override;
   int Remove(const char* path) override;
   int Rename(const char* from, const char* to) override;
@@ -177,12 +208,24 @@ class PosixDisk : public Disk {
   bool Writable(const char* path) override;
 
  private:
-  // Relative paths from the directory `dir_fd`, which this disk owns.
-  explicit PosixDisk(int dir_fd) : dir_(dir_fd) {}
+  // Relative paths from the directory `dir_fd`, which this disk owns; the
+  // umask as `parent` read it.
+  PosixDisk(int dir_fd, const PosixDisk& parent)
+      : dir_(dir_fd), new_file_mode_(parent.new_file_mode_) {}
   // The directory that relative paths lead from, for the *at calls.
   int at() const;
+  // The directory of `near` (its part before the last "/"; "." for none).
+  static std::string DirectoryOf(const char* near);
+  // A hidden name beside `near` for a temporary, registered so that a
+  // signal removes it, made by `make(name)` (0, or -1 with errno set; it is
+  // called again for another name after EEXIST). REQUIRES: `path` receives
+  // the name; -1 with errno set when no name could be made.
+  template <typename Make>
+  int MakeTemp(const char* near, std::string* path, Make make);
 
   int dir_ = -1;  // -1: the current directory
+  // 0666 less the umask, read at the first question: reading it sets it.
+  mode_t new_file_mode_ = static_cast<mode_t>(-1);
 };
 
 #endif  // TARVIK_ENGINE_DISK_H_

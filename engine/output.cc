@@ -135,11 +135,18 @@ Status Output::OpenReplacing(const FileInfo& like, Stream::Mode mode) {
 
 Status Output::Start(const char* near, Stream::Mode mode) {
   assert(!open());
-  File* file = disk_.CreateTemp(near, &temp_);
-  if (!file) {
-    int error = errno;
-    temp_.clear();
-    return Status::Error(error);
+  // A file without a name leaves nothing behind however the process ends,
+  // and needs no name to be registered or removed.
+  File* file = disk_.CreateUnnamed(near, mode_);
+  if (file) {
+    unnamed_ = true;
+  } else {
+    file = disk_.CreateTemp(near, &temp_);
+    if (!file) {
+      int error = errno;
+      temp_.clear();
+      return Status::Error(error);
+    }
   }
   stream_ = streams_.Adopt(file, mode);
   finished_ = false;
@@ -158,11 +165,19 @@ Status Output::Finish() {
     error = errno;
     failed = true;
   }
-  // A file written in place keeps the mode and owner it has.
-  if (!failed && !in_place_ &&
+  // A file written in place keeps the mode and owner it has; a file without
+  // a name was made with a new file's mode.
+  const bool set_mode =
+      !in_place_ && (!unnamed_ || keep_owner_ || mode_ != disk_.NewFileMode());
+  if (!failed && set_mode &&
       s->file()->SetMode(mode_, keep_owner_ ? &owner_ : nullptr) != 0) {
     error = errno;
     failed = true;
+  }
+  if (!failed && unnamed_) {
+    finished_stream_ = s;  // closed once it has a name
+    finished_ = true;
+    return Status();
   }
   int stream_error = 0;
   if (streams_.Close(s, &stream_error) != 0) failed = true;
@@ -176,7 +191,44 @@ Status Output::Finish() {
 }
 
 Status Output::Land(const char* name) {
+  if (unnamed_) {
+    // Where the name is free a link lands the file; else it takes a
+    // temporary name, and the rename replaces what has the name.
+    if (disk_.LinkUnnamed(finished_stream_->file(), name) == 0)
+      return CloseNamed(name);
+    Status named = NameUnnamed(name);
+    if (!named.ok()) return named;
+  }
   if (disk_.Rename(temp_.c_str(), name) != 0) return Status::Error(errno);
+  return Landed();
+}
+
+Status Output::NameUnnamed(const char* near) {
+  if (disk_.LinkUnnamedTemp(finished_stream_->file(), near, &temp_) != 0) {
+    temp_.clear();
+    return Status::Error(errno);
+  }
+  int error = 0;
+  int closed = streams_.Close(finished_stream_, &error);
+  finished_stream_ = nullptr;
+  unnamed_ = false;
+  if (closed != 0) {
+    Discard();
+    return Status::Error(error);
+  }
+  return Status();
+}
+
+Status Output::CloseNamed(const char* name) {
+  int error = 0;
+  int closed = streams_.Close(finished_stream_, &error);
+  finished_stream_ = nullptr;
+  if (closed != 0) {
+    // What the close could not write out must not stand under the name.
+    disk_.Remove(name);
+    Discard();
+    return Status::Error(error);
+  }
   return Landed();
 }
 
@@ -185,9 +237,12 @@ Status Output::LandNamed() {
   return Land(target_.c_str());
 }
 
-Status Output::Keep(const char* name) {
+Status Output::Keep(const char* name, std::string* own) {
   Status result = LandNew(name);
   if (!result.ok()) {
+    // A file without a name takes one of its own to stay under.
+    if (unnamed_ && !NameUnnamed(name).ok()) return result;
+    *own = temp_;
     disk_.KeepTemp(temp_.c_str());
     temp_.clear();
     finished_ = false;
@@ -196,6 +251,15 @@ Status Output::Keep(const char* name) {
 }
 
 Status Output::LandNew(const char* name) {
+  if (unnamed_) {
+    // A link never replaces; a name that is taken is EEXIST.
+    if (disk_.LinkUnnamed(finished_stream_->file(), name) == 0)
+      return CloseNamed(name);
+    if (!cannot_do(errno)) return Status::Error(errno);
+    // No links on this file system: the ways below, from a temporary name.
+    Status named = NameUnnamed(name);
+    if (!named.ok()) return named;
+  }
   // In one step where the file system renames without replacing.
   if (disk_.RenameNew(temp_.c_str(), name) == 0) return Landed();
   if (!cannot_do(errno)) return Status::Error(errno);
@@ -223,6 +287,7 @@ Status Output::Landed() {
   temp_.clear();
   finished_ = false;
   in_place_ = false;
+  unnamed_ = false;
   return Status();
 }
 
@@ -231,6 +296,11 @@ void Output::Discard() {
     streams_.Close(stream_);
     stream_ = nullptr;
   }
+  if (finished_stream_) {  // without a name, it is gone once closed
+    streams_.Close(finished_stream_);
+    finished_stream_ = nullptr;
+  }
+  unnamed_ = false;
   if (!temp_.empty()) disk_.Remove(temp_.c_str());
   temp_.clear();
   finished_ = false;

@@ -1,8 +1,10 @@
 // Output: a file that the engine writes and that lands whole or not at all.
-// Its bytes go to a hidden temporary beside the final name, readable by the
-// owner only; once complete, written out and closed, the temporary takes
-// the final name by one rename. So a failure, a full disk or a kill never
-// leaves a partial file under the final name, the file that had the name
+// Its bytes go to a new file without a name in the final name's directory
+// (Disk::CreateUnnamed), or where the file system has none, to a hidden
+// temporary beside the final name, readable by the owner only; once
+// complete and written out, it takes the final name in one step: a link
+// where the name is free, else a rename. So a failure, a full disk or a kill
+// never leaves a partial file under the final name, the file that had the name
 // before stays as it was until then, and nothing is written through a link.
 // Only a name that the user gave for the output (encode -o) is taken as the
 // user's choice (OpenNamedByUser): its links are followed, and a device,
@@ -56,19 +58,20 @@ class Output {
   // synced before it is closed. REQUIRES: not open.
   Status OpenReplacing(const FileInfo& like, Stream::Mode mode);
 
-  bool open() const { return !temp_.empty() || in_place_; }
+  bool open() const { return !temp_.empty() || in_place_ || unnamed_; }
   // The stream to write to; nullptr once finished (or never opened).
   Stream* stream() const { return stream_; }
-  // The temporary's path while it is this output's; empty otherwise.
+  // The temporary's path while it is this output's; empty otherwise, and
+  // for a file without a name.
   const std::string& temp_path() const { return temp_; }
   // The stream has been written out and closed without error, and the
   // temporary has not taken a name yet.
   bool finished() const { return finished_; }
   // Writes out what is buffered, syncs where the bytes replace a file,
-  // gives the file its mode, and closes it. When any of that failed, the
-  // temporary is removed. A file written in place keeps its own mode and
-  // owner; what reached it before a failure stays there. REQUIRES: open,
-  // unfinished.
+  // gives the file its mode, and closes it (a file without a name once it
+  // has one). When any of that failed, the temporary is removed. A file written
+  // in place keeps its own mode and owner; what reached it before a failure
+  // stays there. REQUIRES: open, unfinished.
   Status Finish();
   // Ends an output of OpenNamedByUser: the temporary takes the name that
   // the user's name led to, replacing what has it (on failure it stays, as
@@ -79,9 +82,10 @@ class Output {
   // On failure the temporary stays. REQUIRES: finished.
   Status Land(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it
-  // yet, as LandNew. On failure the temporary stays under its own name, for
-  // good. REQUIRES: finished.
-  Status Keep(const char* name);
+  // yet, as LandNew. On failure the temporary stays under a hidden name of
+  // its own, for good, which `*own` receives (unless that name could not be
+  // given either: then nothing stays). REQUIRES: finished.
+  Status Keep(const char* name, std::string* own);
   // Gives the finished temporary the name `name` only if nothing has it,
   // never replacing a file, even one that another process lands at the
   // same moment: by a rename that does not replace where the file system
@@ -100,6 +104,12 @@ class Output {
                      Stream::Mode mode);
   // The temporary has taken its name: it is this output's no longer.
   Status Landed();
+  // A file without a name: gives it a hidden temporary name (temp_) beside
+  // `near`, so that it can be renamed or kept, and closes it.
+  Status NameUnnamed(const char* near);
+  // Closes the finished file without a name once it has one; a failure
+  // of the close removes `name` again.
+  Status CloseNamed(const char* name);
 
   StreamTable& streams_;
   Disk& disk_;
@@ -111,7 +121,9 @@ class Output {
   bool sync_ = false;
   bool finished_ = false;
   bool in_place_ = false;  // the stream writes the named file itself
-  std::string target_;     // where LandNamed lands the temporary
+  bool unnamed_ = false;   // the stream writes a file without a name yet
+  Stream* finished_stream_ = nullptr;  // such a file, finished, still open
+  std::string target_;                 // where LandNamed lands the temporary
 };
 
 #endif  // TARVIK_ENGINE_OUTPUT_H_

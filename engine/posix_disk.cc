@@ -1,7 +1,8 @@
 // PosixDisk: files through open, read, write and close, by paths relative to
-// the current directory or to a directory's descriptor (the *at calls);
-// hidden temporaries made as mkostemp makes them, registered so that a signal
-// that ends the process removes them (engine/live_temps.h).
+// the current directory or to a directory's descriptor (the *at calls); new
+// files without a name (O_TMPFILE) named by linkat; hidden temporaries made
+// as mkostemp makes them, registered so that a signal that ends the process
+// removes them (engine/live_temps.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -103,6 +104,9 @@ class PosixFile : public File {
     return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
   }
 
+  // The descriptor, for the calls of PosixDisk that name an unnamed file.
+  int fd() const { return fd_; }
+
   int FreeRoom(Room* room) override {
     struct statvfs fs;
     if (::fstatvfs(fd_, &fs) != 0) return -1;
@@ -145,7 +149,9 @@ PosixDisk::~PosixDisk() {
 
 Disk* PosixDisk::OpenDirectory(const char* dir) {
   int fd = ::openat(at(), dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return fd < 0 ? nullptr : new PosixDisk(fd);
+  if (fd < 0) return nullptr;
+  NewFileMode();  // read once, for this disk and those it opens
+  return new PosixDisk(fd, *this);
 }
 
 File* PosixDisk::Open(const char* path, Access access) {
@@ -158,6 +164,7 @@ File* PosixDisk::Open(const char* path, Access access) {
                   : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   int fd = ::openat(at(), path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
+  bool regular = false;
   if (access == READ) {
     // A failed fstat's own reason; st is read only when it was filled.
     struct stat st;
@@ -169,8 +176,10 @@ File* PosixDisk::Open(const char* path, Access access) {
       errno = error;  // for the caller's message
       return nullptr;
     }
+    regular = S_ISREG(st.st_mode);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK means nothing to a regular file.
+  if (!regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return new PosixFile(fd);
 }
 
@@ -196,7 +205,14 @@ File* PosixDisk::CreateScratch() {
   return fd < 0 ? nullptr : new PosixFile(fd);
 }
 
-File* PosixDisk::CreateTemp(const char* near, std::string* path) {
+std::string PosixDisk::DirectoryOf(const char* near) {
+  const char* slash = std::strrchr(near, '/');
+  if (!slash) return ".";
+  return slash == near ? "/" : std::string(near, slash - near);
+}
+
+template <typename Make>
+int PosixDisk::MakeTemp(const char* near, std::string* path, Make make) {
   static const char kSymbols[] =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const char* slash = std::strrchr(near, '/');
@@ -207,31 +223,81 @@ File* PosixDisk::CreateTemp(const char* near, std::string* path) {
   TempSignalsBlocked blocked;
   // A temporary that a signal could not remove is not made at all.
   int slot = FreeLiveTempSlot(name.size());
-  if (slot < 0) return nullptr;
+  if (slot < 0) return -1;
   // As mkostemp, but relative to the directory of this disk.
   for (int tries = 0; tries < 100; ++tries) {
     unsigned char r[6];
-    if (::getentropy(r, sizeof r) != 0) return nullptr;
+    if (::getentropy(r, sizeof r) != 0) return -1;
     for (int i = 0; i < 6; ++i) x[i] = kSymbols[r[i] % 62];
-    int fd = ::openat(at(), name.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return nullptr;
+    if (make(name) != 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
     // Nothing that could fail for memory comes after the registration, so
     // that no temporary is left unregistered.
-    PosixFile* file = new (std::nothrow) PosixFile(fd);
+    RegisterLiveTemp(slot, at(), name);
+    *path = name;  // within the room reserved above
+    return 0;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+File* PosixDisk::CreateTemp(const char* near, std::string* path) {
+  PosixFile* file = nullptr;
+  auto make = [&](const std::string& name) {
+    int fd = ::openat(at(), name.c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    file = new (std::nothrow) PosixFile(fd);
     if (!file) {
       ::unlinkat(at(), name.c_str(), 0);
       ::close(fd);
       errno = ENOMEM;
-      return nullptr;
+      return -1;
     }
-    RegisterLiveTemp(slot, at(), name);
-    *path = name;  // within the room reserved above
-    return file;
+    return 0;
+  };
+  return MakeTemp(near, path, make) == 0 ? file : nullptr;
+}
+
+File* PosixDisk::CreateUnnamed(const char* near, mode_t mode) {
+  int fd = ::openat(at(), DirectoryOf(near).c_str(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return nullptr;
+  PosixFile* file = new (std::nothrow) PosixFile(fd);
+  if (!file) {
+    ::close(fd);  // nothing is left of an unnamed file
+    errno = ENOMEM;
   }
-  errno = EEXIST;
-  return nullptr;
+  return file;
+}
+
+namespace {
+
+// Names the open unnamed file `fd` `to` in the directory `at`: through its
+// /proc link, which any process may follow, else (without /proc) by its
+// descriptor, which takes a privilege.
+int link_unnamed(int fd, int at, const char* to) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, at, to, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return -1;
+  return ::linkat(fd, "", at, to, AT_EMPTY_PATH) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int PosixDisk::LinkUnnamed(File* file, const char* to) {
+  return link_unnamed(static_cast<PosixFile*>(file)->fd(), at(), to);
+}
+
+int PosixDisk::LinkUnnamedTemp(File* file, const char* near,
+                               std::string* path) {
+  int fd = static_cast<PosixFile*>(file)->fd();
+  return MakeTemp(near, path, [&](const std::string& name) {
+    return link_unnamed(fd, at(), name.c_str());
+  });
 }
 
 void PosixDisk::KeepTemp(const char* path) { ForgetLiveTemp(path); }
@@ -283,9 +349,13 @@ int PosixDisk::ReadLink(const char* path, std::string* target) {
 }
 
 mode_t PosixDisk::NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  // Nothing in the process changes its umask after it starts.
+  if (new_file_mode_ == static_cast<mode_t>(-1)) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    new_file_mode_ = 0666 & ~mask;
+  }
+  return new_file_mode_;
 }
 
 bool PosixDisk::Writable(const char* path) {

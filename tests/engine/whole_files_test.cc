@@ -10,12 +10,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/output.h"
+#include "engine/stream.h"
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -181,9 +186,13 @@ TEST_F(WholeFilesTest, ModesAndOwnersAreKept) {
   ASSERT_EQ(0, chmod("out.bin", 0604));
   ASSERT_EQ(0, Decode("in.txt"));
   EXPECT_EQ(0604u, ModeOf("out.bin"));  // a replaced one
+  // A disk reads the umask once: one for each umask.
   umask(077);
+  PosixDisk private_disk;
+  UseDisk(&private_disk);
   ASSERT_EQ(0, Encode("in.txt", "in.b64"));
   EXPECT_EQ(0600u, ModeOf("in.b64"));
+  UseDisk(nullptr);
   umask(022);
   for (mode_t mode : {0600, 0640, 0755}) {
     WriteFile("private.txt", kUnnamed);
@@ -250,6 +259,78 @@ TEST(PosixDiskTemp, PrivateWhileWrittenAndNeverThroughALink) {
   delete f;
   EXPECT_EQ(0, disk.Remove(path.c_str()));
   EXPECT_EQ(0, rmdir(dir));
+}
+
+// A file without a name until it lands: nothing of it beside the output,
+// ever, and the name taken in one step, as a link or a rename.
+class UnnamedOutputTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::unique_ptr<File> probe(disk_.CreateUnnamed("x", 0600));
+    if (!probe) GTEST_SKIP() << "this file system has no unnamed files";
+  }
+
+  // An output of `bytes`, finished, for the name `name`.
+  std::unique_ptr<Output> Finished(const std::string& name,
+                                   const std::string& bytes, bool new_file) {
+    auto out = std::make_unique<Output>(streams_, disk_);
+    Status opened = new_file ? out->OpenNew(name, Stream::WRITE_BINARY)
+                             : out->OpenFor(name, Stream::WRITE_BINARY);
+    EXPECT_TRUE(opened.ok());
+    EXPECT_EQ("", out->temp_path());  // no name of its own
+    out->stream()->Write(bytes.data(), bytes.size());
+    EXPECT_TRUE(out->Finish().ok());
+    return out;
+  }
+
+  PosixDisk disk_;
+  StreamTable streams_{&disk_};
+};
+
+TEST_F(UnnamedOutputTest, TakesAFreeNameOnlyAndIsGoneUnlanded) {
+  WriteFile("taken.bin", "old");
+  std::unique_ptr<Output> out = Finished("taken.bin", "new", true);
+  EXPECT_EQ((std::vector<std::string>{"taken.bin"}), ListDir());
+  EXPECT_EQ(EEXIST, out->LandNew("taken.bin").os_error());
+  EXPECT_EQ("old", ReadFile("taken.bin"));
+  ASSERT_TRUE(out->LandNew("free.bin").ok());  // the same bytes, elsewhere
+  EXPECT_EQ("new", ReadFile("free.bin"));
+  EXPECT_EQ(disk_.NewFileMode(), ModeOf("free.bin"));  // made so, no fchmod
+
+  // Never landed: nothing is left of it.
+  std::unique_ptr<Output> dropped = Finished("other.bin", "bytes", true);
+  dropped.reset();
+  EXPECT_EQ((std::vector<std::string>{"free.bin", "taken.bin"}), ListDir());
+}
+
+TEST_F(UnnamedOutputTest, ReplacesAFileInOneRenameAndKeepsItsMode) {
+  WriteFile("out.bin", "old");
+  ASSERT_EQ(0, chmod("out.bin", 0640));
+  struct stat before;
+  ASSERT_EQ(0, stat("out.bin", &before));
+  std::unique_ptr<Output> out = Finished("out.bin", "new", false);
+  EXPECT_EQ("old", ReadFile("out.bin"));  // until it lands
+  ASSERT_TRUE(out->Land("out.bin").ok());
+  struct stat after;
+  ASSERT_EQ(0, stat("out.bin", &after));
+  EXPECT_NE(before.st_ino, after.st_ino);  // a new file, not the old rewritten
+  EXPECT_EQ(0640u, after.st_mode & 07777);
+  EXPECT_EQ("new", ReadFile("out.bin"));
+  // A name that is free is taken by the link alone.
+  ASSERT_TRUE(Finished("fresh.bin", "x", false)->Land("fresh.bin").ok());
+  EXPECT_EQ((std::vector<std::string>{"fresh.bin", "out.bin"}), ListDir());
+}
+
+TEST_F(UnnamedOutputTest, KeptUnderAHiddenNameWhenItsNameIsTaken) {
+  WriteFile("scratch", "someone else's");
+  std::unique_ptr<Output> out = Finished("scratch", "decoded", true);
+  std::string own;
+  EXPECT_EQ(EEXIST, out->Keep("scratch", &own).os_error());
+  ASSERT_EQ(0, own.compare(0, 8, ".tarvik-"));
+  out.reset();  // kept for good: its end does not remove it
+  EXPECT_EQ("decoded", ReadFile(own));
+  EXPECT_EQ("someone else's", ReadFile("scratch"));
 }
 
 TEST_F(WholeFilesTest, FailuresLeaveTheOldFileAndNoPartOfTheNewOne) {
