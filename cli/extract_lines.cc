@@ -2,20 +2,13 @@
 // writes of --stdout.
 #include "cli/extract_lines.h"
 
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-// A pipe's buffer: a write of more waits until the reader has taken it
-// all, a write of this much goes at once into an empty pipe.
-const size_t kPiece = 64 * 1024;
-// What goes into a file at once, as the engine writes its files.
+// What is written at once, as the engine writes its files (the File writes
+// a pipe in the pieces that suit it).
 const size_t kBlock = 256 * 1024;
 
 }  // namespace
@@ -64,42 +57,24 @@ void ExtractLines::Listed(const PartListing& p) {
 
 bool StandardOutputSink::Take(const void* p, size_t n) {
   if (failed_) return false;
-  if (to_file_ < 0) {
-    struct stat st;
-    to_file_ = ::fstat(1, &st) == 0 && S_ISREG(st.st_mode);
-  }
-  const char* bytes = static_cast<const char*>(p);
-  if (!to_file_) return Write(bytes, n);
-  // Large writes cost a file less; a pipe's reader waits for none.
-  block_.append(bytes, n);
+  block_.append(static_cast<const char*>(p), n);
   return block_.size() < kBlock || Flush();
 }
 
 bool StandardOutputSink::Flush() {
   if (failed_ || block_.empty()) return !failed_;
-  bool ok = Write(block_.data(), block_.size());
-  block_.clear();
-  return ok;
-}
-
-bool StandardOutputSink::Write(const char* at, size_t n) {
-  while (n > 0) {
-    ssize_t wrote = ::write(1, at, std::min(n, to_file_ ? n : kPiece));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking standard output, left so by the process before:
-      // wait until it takes more.
-      pollfd out = {1, POLLOUT, 0};
-      ::poll(&out, 1, -1);
-      continue;
-    }
-    if (wrote <= 0) {
-      failed_ = true;
-      lines_->OutputFailed(wrote < 0 ? errno : ENOSPC);
-      return false;
-    }
-    at += wrote;
-    n -= static_cast<size_t>(wrote);
+  int error = out_ ? 0 : EBADF;
+  for (size_t at = 0; !error && at < block_.size();) {
+    long wrote = out_->Write(block_.data() + at, block_.size() - at);
+    if (wrote <= 0)
+      error = wrote < 0 ? errno : ENOSPC;
+    else
+      at += static_cast<size_t>(wrote);
   }
-  return true;
+  block_.clear();
+  if (error) {
+    failed_ = true;
+    lines_->OutputFailed(error);
+  }
+  return !failed_;
 }

@@ -4,10 +4,12 @@
 #ifndef TARVIK_CLI_EXTRACT_LINES_H_
 #define TARVIK_CLI_EXTRACT_LINES_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/lines.h"
+#include "engine/disk.h"
 #include "mail/extract.h"
 
 class ExtractLines : public ExtractListener {
@@ -47,27 +49,26 @@ class ExtractLines : public ExtractListener {
   int told_ = 0;
 };
 
-// Standard output: into a pipe or a terminal in pieces that a pipe takes at
-// once, into a file in large blocks. The first write that fails is told by
+// Standard output (Disk::StandardOutput), in blocks as large as the
+// engine writes its files. The first write that fails is told by
 // Lines::OutputFailed, and the sink takes no more.
 class StandardOutputSink : public PartSink {
  public:
-  explicit StandardOutputSink(Lines* lines) : lines_(lines) {}
-  // Writes out what a file's block still holds.
+  // Writes to `out` (owned; nullptr: standard output could not be opened,
+  // which the first write tells) and tells through `lines` (not owned).
+  StandardOutputSink(File* out, Lines* lines) : out_(out), lines_(lines) {}
+  // Writes out what the block still holds.
   ~StandardOutputSink() override { Flush(); }
 
   bool Take(const void* p, size_t n) override;
-  // Writes out what is held for a file. False after a failure (told).
+  // Writes out what the block holds. False after a failure (told).
   bool Flush();
 
  private:
-  // Writes `n` bytes from `p` to standard output; false after a failure.
-  bool Write(const char* p, size_t n);
-
+  std::unique_ptr<File> out_;
   Lines* lines_;
   bool failed_ = false;
-  int to_file_ = -1;   // whether standard output is a regular file; -1: unknown
-  std::string block_;  // bytes held for a file
+  std::string block_;
 };
 
 #endif  // TARVIK_CLI_EXTRACT_LINES_H_

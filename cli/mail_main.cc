@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   MimeExtensions extensions;  // read once for every FILE
   options.extensions = &extensions;
   Lines lines(line.quiet, ShowsProgress(line));
-  StandardOutputSink sink(&lines);
+  StandardOutputSink sink(line.to_stdout ? disk.StandardOutput() : nullptr,
+                          &lines);
   if (line.to_stdout) options.sink = &sink;
   ExtractLines listener(&lines, line.json);
   if (line.list && !line.json && isatty(1))

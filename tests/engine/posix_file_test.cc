@@ -125,4 +125,51 @@ TEST_F(PosixFileTest, FreeRoomIsThatOfTheFilesFileSystem) {
   EXPECT_LE(room.free, room.total);
 }
 
+// Regression: a standard output left non-blocking failed its first full
+// pipe (EAGAIN), and blocks of 256 KiB into a pipe of 64 KiB waited for the
+// reader at each write.
+TEST(PosixFilePipe, StandardOutputIntoAPipeTakesBlocksAndWaitsWhenFull) {
+  int p[2];
+  ASSERT_EQ(0, pipe2(p, O_NONBLOCK));
+  int saved = dup(1);
+  ASSERT_EQ(1, dup2(p[1], 1));
+  PosixDisk disk;
+  std::unique_ptr<File> out(disk.StandardOutput());
+  ASSERT_EQ(1, dup2(saved, 1));
+  close(saved);
+  close(p[1]);
+  ASSERT_NE(nullptr, out);
+  // Where the system lets the pipe grow, a block goes in at once.
+  const long kBlock = 256 * 1024;
+  if (fcntl(p[0], F_GETPIPE_SZ) >= (1 << 20)) {
+    std::string block(kBlock, 'x');
+    EXPECT_EQ(kBlock, out->Write(block.data(), block.size()));
+  }
+  long long read = 0;
+  std::thread reader([&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(p[0], buf, sizeof buf);
+      if (n > 0) read += n;
+      if (n == 0) break;
+      if (n < 0 && errno != EAGAIN) break;
+      if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // Four times what the pipe holds, into a descriptor that would give
+  // EAGAIN whenever it is full.
+  std::string bytes(4 << 20, 'y');
+  for (size_t at = 0; at < bytes.size();) {
+    long n = out->Write(bytes.data() + at, bytes.size() - at);
+    ASSERT_GT(n, 0) << "errno " << errno;
+    at += static_cast<size_t>(n);
+  }
+  out.reset();  // closes the last writer: the reader meets the end
+  reader.join();
+  close(p[0]);
+  EXPECT_EQ(static_cast<long long>(bytes.size()) +
+                (read > static_cast<long long>(bytes.size()) ? kBlock : 0),
+            read);
+}
+
 }  // namespace
