@@ -73,6 +73,12 @@ class File {
   // waited for until the process ends. No effect on any other file. Returns
   // 0, or -1 with errno set when what the file is cannot be told.
   virtual int WaitForWriter() = 0;
+  // Where Read goes on from (lseek's current offset). Returns it, or -1
+  // with errno set (ESPIPE for a pipe). The default knows none.
+  virtual long long Position() {
+    errno = ESPIPE;
+    return -1;
+  }
 };
 
 class Disk {
@@ -154,7 +160,9 @@ class Disk {
   // standard output open). Returns nullptr on failure.
   virtual File* StandardOutput() = 0;
   // A file that reads the process's standard input (closing it leaves
-  // standard input open). Returns nullptr on failure.
+  // standard input open); a pipe there is made to hold 1 MiB where the
+  // system lets it, so that reads of that much find it full. Returns
+  // nullptr on failure.
   virtual File* StandardInput() = 0;
   // A new file without a name, for reading and writing (a copy of an input
   // that can be read only once, such as a pipe), in the directory of

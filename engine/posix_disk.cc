@@ -149,6 +149,11 @@ class PosixFile : public File {
     return 0;
   }
 
+  long long Position() override {
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return at < 0 ? -1 : static_cast<long long>(at);
+  }
+
   int WaitForWriter() override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
@@ -224,7 +229,13 @@ File* PosixDisk::StandardOutput() {
 
 File* PosixDisk::StandardInput() {
   int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
-  return fd < 0 ? nullptr : new PosixFile(fd);
+  if (fd < 0) return nullptr;
+  // Reads of a pipe that holds more cost the writer fewer waits.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) &&
+      ::fcntl(fd, F_GETPIPE_SZ) < kPipeSize)
+    (void)!::fcntl(fd, F_SETPIPE_SZ, kPipeSize);  // else it is read as it is
+  return new PosixFile(fd);
 }
 
 File* PosixDisk::CreateScratch() {

@@ -21,7 +21,9 @@
 
 namespace {
 
-const size_t kChunk = 64 * 1024;
+// What a copy reads at once: what a pipe of standard input is made to hold
+// (engine/posix_disk.cc), so that each read may take it whole.
+const size_t kChunk = 1 << 20;
 
 // Writes all `n` bytes at `p` to `to`. False after a failure.
 bool write_all(File* to, const char* p, size_t n) {
@@ -97,6 +99,13 @@ Status MailInput::Open(const char* path, Disk& disk) {
     in.reset(disk.StandardInput());
     if (!in) return Status::Error(errno);
     if (in->Info(&info_) != 0) info_ = FileInfo();
+    // A file given as standard input from its start ("- < mail") is read
+    // as it is, by offset, as a file named is.
+    if (info_.type == FileInfo::kRegular && in->Position() == 0) {
+      size_ = info_.size;
+      Keep(std::move(in));
+      return Status();
+    }
   } else {
     in.reset(disk.Open(path, Disk::READ));
     if (!in || in->Info(&info_) != 0) return Status::Error(errno);

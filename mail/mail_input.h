@@ -1,7 +1,7 @@
 // MailInput: the mail that extract reads, opened through the Disk: a
-// regular file as it is, standard input ("-"), a pipe or a device copied
-// first into a scratch file (the parser reads by offset, which a pipe
-// cannot give). Every read, of the copy too, goes through the Disk, and sees
+// regular file as it is (standard input too, when it is one read from its
+// start), a pipe or a device copied first into a scratch file (the parser
+// reads by offset, which a pipe cannot give). Every read, of the copy too, goes through the Disk, and sees
 // the input as it was when opened: its size then, and no byte past it.
 #ifndef TARVIK_MAIL_MAIL_INPUT_H_
 #define TARVIK_MAIL_MAIL_INPUT_H_
@@ -21,7 +21,8 @@ class MailInput {
   // The bytes copied between two looks at the free room.
   static constexpr long long kRoomCheckStep = 4LL << 20;
 
-  // Opens `path` ("-": standard input) through `disk`. A pipe (a FIFO
+  // Opens `path` ("-": standard input) through `disk`. Standard input that
+  // is a regular file at its start is read as that file. A pipe (a FIFO
   // included, whose writer may come later: it is waited for, as a blocking
   // open would) or a device is copied to a scratch file, until its end or
   // until the free room where the copy lies falls below the margin above.

@@ -125,6 +125,33 @@ class Corpus(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(sorted(os.listdir(out)), sorted(f["name"] for f in entry["files"]))
 
+    def test_standard_input_that_is_a_file(self):
+        mail = (b"From: a@example.org\nMIME-Version: 1.0\n"
+                b"Content-Type: multipart/mixed; boundary=b\n\n"
+                b"--b\nContent-Disposition: attachment; filename=in.eml\n"
+                b"Content-Transfer-Encoding: base64\n\nQUJD\n--b--\n")
+        out = tempfile.mkdtemp(dir=self.dir)
+        path, later = os.path.join(out, "in.eml"), os.path.join(self.dir, "later.eml")
+        with open(path, "wb") as f:
+            f.write(mail)
+        with open(later, "wb") as f:
+            f.write(b"junk\n" + mail)
+        taken = os.path.join(out, "in (1).eml")
+        # Read where it stands: from its start it is the input itself, which
+        # no output replaces, --overwrite or not; from a later offset, what
+        # follows is the mail.
+        for name, skip, options in ((path, 0, ["--overwrite"]), (later, 5, [])):
+            with self.subTest(name), open(name, "rb") as f:
+                os.lseek(f.fileno(), skip, os.SEEK_SET)  # no buffered read ahead
+                r = subprocess.run([CLI, "extract"] + options + ["-C", out, "-"], stdin=f,
+                                   capture_output=True)
+            self.assertEqual((r.returncode, r.stdout), (0, taken.encode() + b"\n"), r.stderr)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), mail)
+            with open(taken, "rb") as f:
+                self.assertEqual(f.read(), b"ABC")
+            os.unlink(taken)
+
     def test_unreadable_input_and_missing_directory(self):
         r = subprocess.run([CLI, "extract", os.path.join(self.dir, "nosuch.eml")],
                            capture_output=True, text=True)
