@@ -24,11 +24,16 @@ class TempSignalsBlocked {
   sigset_t old_;
 };
 
-// A free slot for a temporary whose path has `length` bytes, or -1 when all
-// are taken or the path is too long to be held: then the temporary is not to
-// be made, since a signal could not remove it. REQUIRES: the signals are
+// Claims a free slot for a temporary whose path has `length` bytes, for this
+// thread; -1 when all are taken or the path is too long to be held: then the
+// temporary is not to be made, since a signal could not remove it. The slot
+// is this thread's until RegisterLiveTemp fills it (ForgetLiveTemp frees it
+// then), or ReleaseLiveTempSlot gives it back. REQUIRES: the signals are
 // blocked (TempSignalsBlocked) from here until RegisterLiveTemp.
 int FreeLiveTempSlot(size_t length);
+
+// Gives back `slot`, claimed and never registered: no temporary was made.
+void ReleaseLiveTempSlot(int slot);
 
 // Registers the temporary `path`, relative to the directory descriptor
 // `dir` (AT_FDCWD: the current directory, which a conversion does not

@@ -272,11 +272,11 @@ int PosixDisk::MakeTemp(const char* near, std::string* path, Make make) {
   // As mkostemp, but relative to the directory of this disk.
   for (int tries = 0; tries < 100; ++tries) {
     unsigned char r[6];
-    if (::getentropy(r, sizeof r) != 0) return -1;
+    if (::getentropy(r, sizeof r) != 0) break;
     for (int i = 0; i < 6; ++i) x[i] = kSymbols[r[i] % 62];
     if (make(name) != 0) {
       if (errno == EEXIST) continue;
-      return -1;
+      break;
     }
     // Nothing that could fail for memory comes after the registration, so
     // that no temporary is left unregistered.
@@ -284,7 +284,9 @@ int PosixDisk::MakeTemp(const char* near, std::string* path, Make make) {
     *path = name;  // within the room reserved above
     return 0;
   }
-  errno = EEXIST;
+  int error = errno;  // EEXIST after 100 names taken
+  ReleaseLiveTempSlot(slot);
+  errno = error;
   return -1;
 }
 

@@ -18,14 +18,18 @@ namespace {
 // The temporaries that this process made and has not yet renamed or
 // removed, as made, so that a signal handler can remove them. It is the
 // engine's one piece of process-wide state: a handler reaches nothing else.
-// Written only outside handlers, with the signals blocked; a slot's path is
-// complete before its `used` is set.
+// A thread claims a slot (claimed), fills its path and then marks it used,
+// which is what a handler reads; the flags are lock-free atomics, which a
+// handler may read and threads may share.
 struct LiveTemps {
-  static const int kSlots = 16;
+  static const int kSlots = 64;
   char path[kSlots][PATH_MAX];
   int dir[kSlots];  // what each path is relative to
-  volatile sig_atomic_t used[kSlots];
+  std::atomic<bool> claimed[kSlots];
+  std::atomic<bool> used[kSlots];
 };
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a signal handler reads the flags");
 LiveTemps live_temps;
 
 extern "C" void RemoveTempsAndDie(int sig) {
@@ -49,16 +53,19 @@ TempSignalsBlocked::~TempSignalsBlocked() {
 
 int FreeLiveTempSlot(size_t length) {
   if (length >= PATH_MAX) return -1;
-  for (int i = 0; i < LiveTemps::kSlots; ++i)
-    if (!live_temps.used[i]) return i;
+  for (int i = 0; i < LiveTemps::kSlots; ++i) {
+    bool free = false;
+    if (live_temps.claimed[i].compare_exchange_strong(free, true)) return i;
+  }
   return -1;
 }
+
+void ReleaseLiveTempSlot(int slot) { live_temps.claimed[slot] = false; }
 
 void RegisterLiveTemp(int slot, int dir, const std::string& path) {
   std::memcpy(live_temps.path[slot], path.c_str(), path.size() + 1);
   live_temps.dir[slot] = dir;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  live_temps.used[slot] = 1;
+  live_temps.used[slot].store(true, std::memory_order_release);
 }
 
 void ForgetLiveTemp(const char* path) {
@@ -66,16 +73,19 @@ void ForgetLiveTemp(const char* path) {
   base = base ? base + 1 : path;
   if (std::strncmp(base, ".tarvik-", 8) != 0) return;
   for (int i = 0; i < LiveTemps::kSlots; ++i) {
-    if (!live_temps.used[i]) continue;
+    if (!live_temps.used[i].load(std::memory_order_acquire)) continue;
     const char* b = std::strrchr(live_temps.path[i], '/');
-    if (std::strcmp(b ? b + 1 : live_temps.path[i], base) == 0)
-      live_temps.used[i] = 0;
+    if (std::strcmp(b ? b + 1 : live_temps.path[i], base) == 0) {
+      live_temps.used[i] = false;
+      live_temps.claimed[i] = false;
+    }
   }
 }
 
 void RemoveLiveTemporaries() {
   for (int i = 0; i < LiveTemps::kSlots; ++i)
-    if (live_temps.used[i]) unlinkat(live_temps.dir[i], live_temps.path[i], 0);
+    if (live_temps.used[i].load(std::memory_order_acquire))
+      unlinkat(live_temps.dir[i], live_temps.path[i], 0);
 }
 
 void PrepareProcess() {

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/disk.h"
+#include "engine/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -170,6 +172,27 @@ TEST(PosixFilePipe, StandardOutputIntoAPipeTakesBlocksAndWaitsWhenFull) {
   EXPECT_EQ(static_cast<long long>(bytes.size()) +
                 (read > static_cast<long long>(bytes.size()) ? kBlock : 0),
             read);
+}
+
+// Regression: threads that made temporaries at once could claim one slot of
+// the registry, so that a signal would have removed one and left the other.
+TEST_F(PosixFileTest, TemporariesMadeAtOnceAreAllRegistered) {
+  const int kThreads = 32;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> paths(kThreads);
+    std::vector<std::unique_ptr<File>> files(kThreads);
+    std::vector<std::thread> threads;
+    PosixDisk disk;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back(
+          [&, t] { files[t].reset(disk.CreateTemp("out.bin", &paths[t])); });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) ASSERT_NE(nullptr, files[t]) << t;
+    // What a signal's handler does: every one of them goes.
+    RemoveLiveTemporaries();
+    EXPECT_EQ((std::vector<std::string>{}), ListDir()) << "round " << round;
+    for (const std::string& p : paths) disk.Remove(p.c_str());  // forgets
+  }
 }
 
 }  // namespace
