@@ -44,6 +44,8 @@ const Option kOptions[] = {
     {"version", 'V', nullptr, nullptr, kEveryVerb, nullptr},
     {"quiet", 'q', &CommandLine::quiet, nullptr, kEveryVerb, nullptr},
     {"directory", 'C', nullptr, &CommandLine::dir, kEveryVerb, "a directory"},
+    {"jobs", 'j', nullptr, &CommandLine::jobs_text, kEveryVerb,
+     "a number of jobs"},
     {"output", 'o', nullptr, &CommandLine::output, CommandLine::kEncode,
      "a file"},
     // encode's one name for the header; extract's globs of names.
@@ -262,6 +264,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
                "' exclude each other";
       return false;
     }
+  }
+  if (!line->jobs_text.empty()) {
+    const std::string& j = line->jobs_text;
+    if (j.find_first_not_of("0123456789") != std::string::npos ||
+        j.size() > 4) {
+      *error = "option '" + typed("jobs") +
+               "' needs a number of jobs (0 to 9999; 0: one for each "
+               "processor), not '" +
+               j + "'";
+      return false;
+    }
+    line->jobs = std::stoi(j);
   }
   if (line->mail && line->raw) {
     *error = verb + ": options '--mail' and '--raw' exclude each other";

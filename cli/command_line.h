@@ -15,6 +15,9 @@ struct CommandLine {
   std::vector<std::string> files;  // as given; "-" among them too
   std::string dir;                 // -C DIR; "" for the current directory
   bool quiet = false;              // -q: no completion lines
+  std::string jobs_text;           // -j N as given
+  int jobs = 1;                    // -j N: FILEs converted at once (0: one
+                                   // for each processor)
   std::string output;              // encode -o FILE ("-": standard output)
   std::string name;                // encode --name NAME, for the header
   std::string wrap;                // -w COLS as given

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "cli/landing_order.h"
 #include "cli/lines.h"
+#include "cli/parallel_files.h"
 #include "cli/progress_line.h"
 #include "cli/read_command_line.h"
 #include "engine/disk.h"
@@ -78,18 +80,29 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
   bool encode = line.verb == CommandLine::kEncode;
   if (encode && !NamesApart(line, format)) return 1;
   // The encoding itself on standard output leaves no room for lines there.
-  Lines lines(line.quiet || NamesStandardOutput(disk, line.output),
-              ShowsProgress(line));
-  for (const std::string& file : line.files) {
+  const bool quiet = line.quiet || NamesStandardOutput(disk, line.output);
+  // Many at a time, no conversion shows its progress.
+  const bool one_at_a_time = JobsFor(line.jobs) == 1 || line.files.size() == 1;
+  Lines lines(quiet, ShowsProgress(line) && one_at_a_time);
+  disk.NewFileMode();  // read before any thread asks
+  auto convert = [&](int k, Lines& lines, Disk& disk, LandingOrder* order) {
+    const std::string& file = line.files[k];
     lines.set_file(file);
     std::string source;
     ConvertOptions options = OptionsFor(line, file, format, &source);
+    // An encoding's name is known before; a decoded file's only once read.
+    if (order && encode)
+      order->Announce(k, {LandingKey(encoded_path(source.c_str(), options))});
+    else if (order)
+      order->AnnounceAny(k);
     Completion done;
     int result =
         encode ? encode_command(source.c_str(), &done, lines, disk, options)
                : decode_command(source.c_str(), &done, lines, disk, options);
     lines.FileDone();
     if (result == 0) lines.Out(done.text);
-  }
+    return true;
+  };
+  RunFiles(line.files, line.jobs, lines, disk, convert, quiet);
   return lines.status();
 }

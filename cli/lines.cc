@@ -30,8 +30,12 @@ void Lines::Report(const Message& m) {
   if (m.os_error != 0 && !contradicts)
     line += std::string(" (") + std::strerror(m.os_error) + ")";
   line += "\n";
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  if (into_) {
+    into_->err += line;
+  } else {
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
   file_reported_ = true;
   if (m.kind == kFailure) failed_ = true;
   if (m.kind == kWarning) warned_ = true;
@@ -39,11 +43,35 @@ void Lines::Report(const Message& m) {
 
 void Lines::OutputFailed(int os_error) {
   progress_line_.Erase();
-  std::fprintf(stderr, "tarvik-cli: %s\n", std::strerror(os_error));
-  std::fflush(stderr);
+  std::string line =
+      std::string("tarvik-cli: ") + std::strerror(os_error) + "\n";
+  if (into_) {
+    into_->err += line;
+  } else {
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
   file_reported_ = true;
   failed_ = true;
   output_failed_ = true;
+}
+
+void Lines::Replay(const Captured& captured, int status) {
+  progress_line_.Erase();
+  if (!captured.err.empty()) {
+    std::fputs(captured.err.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  if (!captured.out.empty() && !stdout_failed_ &&
+      (std::fwrite(captured.out.data(), 1, captured.out.size(), stdout) !=
+           captured.out.size() ||
+       std::fflush(stdout) != 0)) {
+    int error = errno;
+    stdout_failed_ = true;
+    Report({kFailure, "Couldn't write standard output.", "", false, error});
+  }
+  if (status == 1) failed_ = true;
+  if (status == 3) warned_ = true;
 }
 
 void Lines::Out(const std::string& line) {
@@ -58,6 +86,10 @@ void Lines::List(const std::vector<std::string>& fields) {
 }
 
 void Lines::Print(const std::string& line) {
+  if (into_) {
+    into_->out += line + "\n";
+    return;
+  }
   if (stdout_failed_) return;
   progress_line_.Erase();
   if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) {

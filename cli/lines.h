@@ -20,6 +20,21 @@ class Lines : public Reporter {
   // has run for a second shows how far it is (Progress).
   Lines(bool quiet, bool progress) : quiet_(quiet), progress_(progress) {}
 
+  // What the lines of one FILE converted beside others would print, kept
+  // until its turn to be printed (Replay).
+  struct Captured {
+    std::string out;  // for standard output, each line with its "\n"
+    std::string err;  // for standard error
+  };
+  // Lines that go into `*into` (not owned; it outlives them) instead of
+  // the terminal, without a progress line.
+  Lines(bool quiet, Captured* into)
+      : quiet_(quiet), progress_(false), into_(into) {}
+  // Prints what other lines captured, which ended with the exit status
+  // `status` (their status()): their standard error, then their standard
+  // output (each stream in its order); the status counts as this one's.
+  void Replay(const Captured& captured, int status);
+
   // The FILE argument that the reports from now on concern; its conversion
   // starts now.
   void set_file(const std::string& file);
@@ -73,6 +88,7 @@ class Lines : public Reporter {
   bool warned_ = false;
   bool stdout_failed_ = false;
   bool output_failed_ = false;
+  Captured* into_ = nullptr;
 };
 
 #endif  // TARVIK_CLI_LINES_H_

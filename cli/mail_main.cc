@@ -3,7 +3,9 @@
 // its own so that only it loads the mail libraries.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "cli/command_line.h"
 #include "cli/convert_files.h"
 #include "cli/extract_lines.h"
+#include "cli/landing_order.h"
 #include "cli/lines.h"
+#include "cli/parallel_files.h"
 #include "cli/progress_line.h"
 #include "cli/read_command_line.h"
 #include "mail/extract.h"
@@ -24,6 +28,35 @@ namespace {
 // failure, so that a run over mail of all kinds ends well.
 const char kNoAttachments[] = "no attachments";
 const char kNoneChosen[] = "no part matches";
+
+// The names one FILE's extraction takes, as a listing without decoding
+// finds them; its reports are dropped, since the extraction itself makes
+// them again.
+class NamesHeard : public ExtractListener, public Reporter {
+ public:
+  void Wrote(const PartListing&) override {}
+  void Listed(const PartListing& part) override {
+    if (!part.name.empty()) keys.insert(LandingKey(part.name));
+  }
+  void Report(const Message&) override {}
+  std::set<std::string> keys;
+};
+
+// Tells `order` which names FILE `k`, `file`, may take: none for a listing,
+// any for standard input (which can be read only once), else those a
+// listing of it finds.
+void Announce(int k, const std::string& file, const ExtractOptions& options,
+              Disk& disk, LandingOrder* order) {
+  if (options.list) return order->Announce(k, {});
+  if (file == "-") return order->AnnounceAny(k);
+  ExtractOptions names = options;
+  names.list = true;
+  names.names_only = true;
+  names.sink = nullptr;
+  NamesHeard heard;
+  extract(file.c_str(), names, heard, heard, disk);
+  order->Announce(k, heard.keys);
+}
 
 // GLib's constructors allocate, and abort when they cannot, before main
 // runs: the executable's preinit functions run before any library's.
@@ -67,24 +100,32 @@ int main(int argc, char** argv) {
           places + "'");
   for (const std::string& glob : line.types) options.choose.AddType(glob);
   for (const std::string& glob : line.names) options.choose.AddName(glob);
-  MimeExtensions extensions;  // read once for every FILE
-  options.extensions = &extensions;
-  Lines lines(line.quiet, ShowsProgress(line));
+  // -O writes the FILEs' parts to standard output in their order, one FILE
+  // after the other.
+  const int jobs = line.to_stdout ? 1 : line.jobs;
+  const bool one_at_a_time = JobsFor(jobs) == 1 || line.files.size() == 1;
+  MimeExtensions extensions;  // read once for every FILE, one at a time
+  if (one_at_a_time) options.extensions = &extensions;
+  Lines lines(line.quiet, ShowsProgress(line) && one_at_a_time);
   StandardOutputSink sink(line.to_stdout ? disk.StandardOutput() : nullptr,
                           &lines);
   if (line.to_stdout) options.sink = &sink;
-  ExtractLines listener(&lines, line.json);
   if (line.list && !line.json && isatty(1))
     lines.List(ExtractLines::ListHeader());
-  bool usage_error = false;
-  for (const std::string& file : line.files) {
+  std::atomic<bool> usage_error{false};
+  disk.NewFileMode();  // read before any thread asks
+  auto convert = [&](int k, Lines& lines, Disk& disk, LandingOrder* order) {
+    const std::string& file = line.files[k];
     lines.set_file(file);
+    if (order) Announce(k, file, options, disk, order);
+    ExtractLines listener(&lines, line.json);
     listener.set_file(file);
     int result = extract(file.c_str(), options, lines, listener, disk);
     if (line.to_stdout) sink.Flush();
     lines.FileDone();
-    if (lines.output_failed()) break;  // standard output takes no more
-    usage_error |= result == 2;        // reported: the mail holds no one file
+    if (lines.output_failed()) return false;  // standard output takes no more
+    if (result == 2)
+      usage_error = true;  // reported: the mail holds no one file
     // After any report the mail was not read as it is, or not all of it
     // was extracted: saying it holds none would mislead.
     if (listener.told() == 0 && !lines.file_reported() &&
@@ -92,7 +133,9 @@ int main(int argc, char** argv) {
       lines.Report({Reporter::kNote,
                     options.choose.all() ? kNoAttachments : kNoneChosen,
                     file.c_str(), false, 0});
-  }
+    return true;
+  };
+  RunFiles(line.files, jobs, lines, disk, convert, line.quiet);
   if (usage_error) return 2;
   return lines.status();
 }

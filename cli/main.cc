@@ -28,8 +28,9 @@ int RunMailProgram(char** argv) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string dir = n > 0 ? std::string(self, n) : std::string(argv[0]);
   dir.erase(dir.rfind('/') + 1);
-  for (const std::string& path : {dir + "tarvik-cli-mail",
-                                  dir + TARVIK_LIBEXEC_FROM_BIN "/tarvik-cli-mail"})
+  for (const std::string& path :
+       {dir + "tarvik-cli-mail",
+        dir + TARVIK_LIBEXEC_FROM_BIN "/tarvik-cli-mail"})
     execv(path.c_str(), argv);
   std::fprintf(stderr, "tarvik-cli: cannot run tarvik-cli-mail (%s)\n",
                std::strerror(errno));

@@ -2,7 +2,6 @@
 // command line's own lines.
 #include "cli/read_command_line.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

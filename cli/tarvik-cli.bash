@@ -20,13 +20,13 @@ _tarvik_cli() {
   case $option in
     -C|--directory) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     -o|--output) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-    -w|--wrap|--name|--part) COMPREPLY=(); return ;;
+    -w|--wrap|--name|--part|-j|--jobs) COMPREPLY=(); return ;;
     --type)
       mapfile -t COMPREPLY < <(compgen -W "image/* application/* text/* audio/* video/* message/rfc822 application/pdf" -- "$cur")
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    local options="-C --directory= -q --quiet -h --help -V --version"
+    local options="-C --directory= -q --quiet -j --jobs= -h --help -V --version"
     case $verb in
       encode) options+=" --mail --raw -w --wrap= --crlf -o --output= --name= --force" ;;
       extract) options+=" --list --json --part= --type= --name= -O --stdout --messages --text --overwrite" ;;

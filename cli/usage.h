@@ -64,6 +64,11 @@ Every verb:
   -q, --quiet          no line on standard output for each file written, and
                          no progress line (failures, warnings and notes still
                          show)
+  -j, --jobs=N         convert N FILEs at a time (0: one for each processor),
+                         with the files and lines of one at a time: each
+                         FILE's lines together and in order, each name taken
+                         in the order of the FILEs (no progress line; -O
+                         takes one at a time)
   -h, --help           show this help and exit
   -V, --version        show the version and exit
   --                   end of the options: what follows is a FILE

@@ -30,6 +30,7 @@ class PartSink {
 struct ExtractOptions {
   std::string dir = ".";   // where the files go
   bool list = false;       // list the parts, write nothing
+  bool names_only = false;  // with list: nothing decoded, every size 0
   bool overwrite = false;  // replace a file of the same name (else: a free
                            // name "name (1).ext", "name (2).ext", ...)
   bool messages = false;   // also write each attached or forwarded message

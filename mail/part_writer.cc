@@ -80,6 +80,7 @@ void PartWriter::Take(const WalkedPart& part, bool mbox) {
 
 bool PartWriter::Decode(GMimeStream* raw, GMimeContentEncoding encoding,
                         bool mbox, bool* whole) {
+  if (mode_ == kList && options_.names_only) return true;
   // Left uninitialised: only what a read filled is used.
   std::unique_ptr<char[]> in(new char[kChunk]);
   std::unique_ptr<unsigned char[]> decoded(
@@ -193,6 +194,7 @@ void PartWriter::TakeBareBase64(File& file, const std::string& name) {
   info.encoding = "base64";
   info.name = names_.Next(name, "");
   if (!Begin(info)) return;
+  if (mode_ == kList && options_.names_only) return End("");
   std::unique_ptr<unsigned char[]> in(new unsigned char[kChunk]);
   std::unique_ptr<unsigned char[]> decoded(
       new unsigned char[Base64Stream::MaxOutput(kChunk)]);

@@ -400,6 +400,13 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
        "4|a||0000| p=2;3.1,4 t=image/* n=*.pdf;*.PDF"},
       {{"extract", "-qO", "--me", "--te", "a"}, "4|a||1000|Omt p= t= n="},
       {{"extract", "--js", "a"}, "4|a||0000|j p= t= n="},
+      {{"-j", "8", "encode", "a"}, "2|a||0000"},
+      {{"encode", "--jobs=x", "a"},
+       "error: option '--jobs' needs a number of jobs (0 to 9999; 0: one for "
+       "each processor), not 'x'"},
+      {{"decode", "-j", "-1", "a"},
+       "error: option '-j' needs a number of jobs (0 to 9999; 0: one for each "
+       "processor), not '-1'"},
       {{"extract", "--t", "a"},
        "error: option '--t' is ambiguous (--text or --type)"},
       // A prefix that two verbs' options share is the option of the verb.
