@@ -3,6 +3,7 @@
 #include "engine/process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -89,6 +90,10 @@ void RemoveLiveTemporaries() {
 }
 
 void PrepareProcess() {
+  // The buffers of each file's streams (256 KiB) come from the heap and are
+  // used again by the next file, not mapped and unmapped for each: a small
+  // file cost two more system calls and the faults of fresh pages.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   // Descriptors 0 to 2 stay taken, so that no output file becomes one.
   // Without a usable /dev/null, the root directory: nothing can be written
   // to it.
