@@ -42,6 +42,10 @@ TMyWindow::TMyWindow(TWindowsObject* AParent, const char* ATitle)
   new TButton(this, ID_BUTTON5, "Quit", 270, 95, 105, 30, FALSE);
   Edit1 = new TEdit(this, ID_EDIT1, "", 20, 70, 215, 25, 80, FALSE);
   SetResponseTable(ResponseTable);
+  // Beside the mouse, the keyboard: Tab through the controls, Return or
+  // Space on a button. Return in the field presses nothing: the window has
+  // no default button.
+  EnableKBHandler();
 }
 
 TMyWindow::~TMyWindow() {}
@@ -54,6 +58,8 @@ void TMyWindow::GetWindowClass(WNDCLASS& AWndClass) {
 
 void TMyWindow::SetupWindow() {
   TWindow::SetupWindow();
+  // What is typed first goes into the field.
+  SetFocus(Edit1->HWindow);
   // "tarvik FILE", as a file manager starts it: FILE is taken as if chosen
   // with Browse, so the outputs go beside it. A FILE that cannot be taken
   // so goes into the field as it was given, if it fits; the field holds

@@ -1,6 +1,7 @@
 // Window capture through Xlib, and a small PNG writer.
 #include "tests/window/screenshot.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -110,6 +111,40 @@ bool WritePng(const Screenshot& shot, const std::string& path) {
   std::ofstream f(path, std::ios::binary);
   f << png;
   return static_cast<bool>(f);
+}
+
+bool ReadWindowManagerHints(const std::string& display, unsigned long window,
+                            WindowManagerHints* out) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  *out = WindowManagerHints();
+  Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), got;
+  int format;
+  unsigned long n = 0, left;
+  unsigned char* data = nullptr;
+  bool ok = XGetWindowProperty(d, window, type, 0, 32, False, XA_ATOM, &got,
+                               &format, &n, &left, &data) == Success;
+  if (ok && data && format == 32)
+    for (unsigned long i = 0; i < n; ++i) {
+      char* name = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
+      if (name) out->types.push_back(name);
+      XFree(name);
+    }
+  if (data) XFree(data);
+  XSizeHints hints;
+  long supplied = 0;
+  if (ok && XGetWMNormalHints(d, window, &hints, &supplied)) {
+    if (hints.flags & PMinSize) {
+      out->min_width = hints.min_width;
+      out->min_height = hints.min_height;
+    }
+    if (hints.flags & PMaxSize) {
+      out->max_width = hints.max_width;
+      out->max_height = hints.max_height;
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
 }
 
 std::vector<unsigned long> CursorImage(const std::string& display) {

@@ -1,5 +1,6 @@
-// Reading a window's pixels and the pointer's cursor from an X server, and
-// writing pixels as a PNG file, for the end-to-end test.
+// Reading a window's pixels, the pointer's cursor and what a window tells
+// the window manager from an X server, and writing pixels as a PNG file,
+// for the end-to-end test.
 #ifndef TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 #define TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 
@@ -21,6 +22,17 @@ bool CaptureWindow(const std::string& display, unsigned long window,
 // The pointer's cursor as `display` shows it now: its width, then its
 // pixels; empty when it cannot be read.
 std::vector<unsigned long> CursorImage(const std::string& display);
+
+// What the window `window` on `display` tells the window manager: the
+// names of the atoms of its _NET_WM_WINDOW_TYPE, and the smallest and
+// largest sizes of its WM_NORMAL_HINTS (0 where it gives none).
+struct WindowManagerHints {
+  std::vector<std::string> types;
+  int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+};
+// False when the display or the window cannot be read.
+bool ReadWindowManagerHints(const std::string& display, unsigned long window,
+                            WindowManagerHints* out);
 
 // Writes `shot` as an 8-bit RGB PNG (stored, uncompressed deflate blocks).
 bool WritePng(const Screenshot& shot, const std::string& path);
