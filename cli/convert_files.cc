@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/cli_process.h"
 #include "cli/lines.h"
 #include "cli/progress_line.h"
 #include "cli/read_command_line.h"
@@ -73,6 +74,7 @@ ConvertOptions FormatOf(const CommandLine& line) {
 }
 
 int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
+  StopConversionsOnInterrupt();
   PosixDisk disk;
   if (!OutputDirectoryOk(disk, line.dir)) return 1;
   bool encode = line.verb == CommandLine::kEncode;
@@ -90,6 +92,8 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
                : decode_command(source.c_str(), &done, lines, disk, options);
     lines.FileDone();
     if (result == 0) lines.Out(done.text);
+    // Ctrl-C: what was being written is gone, the FILEs after it are left.
+    if (result == kConversionStopped || Interrupted()) return kInterrupted;
   }
   return lines.status();
 }

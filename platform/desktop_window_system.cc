@@ -425,6 +425,9 @@ class Desktop : public WindowSystem {
       Fl_Input* input = static_cast<Fl_Input*>(widget);
       input->value(text);
       input->position(input->size());
+    } else if (window->kind == WindowKind::kGeneric) {
+      // Fl_Window's own copy_label, which tells the window manager too.
+      static_cast<Fl_Window*>(widget)->copy_label(text);
     } else {
       widget->copy_label(text);
     }

@@ -19,6 +19,7 @@ const TResponseEntry TMyWindow::ResponseTable[] = {
     Response(ID_FIRST + ID_BUTTON4, &TMyWindow::HandleButton4Msg),
     Response(ID_FIRST + ID_BUTTON5, &TMyWindow::HandleButton5Msg),
     Response(WM_PAINT, &TMyWindow::WMPaint),
+    Response(WM_KEYDOWN, &TMyWindow::WMKeyDown),
     {0, nullptr}};
 
 namespace {
@@ -138,3 +139,16 @@ void TMyWindow::HandleButton4Msg(TMessage&) {
 }
 
 void TMyWindow::HandleButton5Msg(TMessage&) { CloseWindow(); }
+
+void TMyWindow::WMKeyDown(TMessage& Msg) {
+  if (converting_ && Msg.WParam == VK_ESCAPE)
+    AskToStop();
+  else
+    DefaultResponse(Msg);
+}
+
+BOOL TMyWindow::CanClose() {
+  if (!converting_) return TWindow::CanClose();
+  AskToStop();
+  return FALSE;
+}

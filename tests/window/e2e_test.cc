@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -754,6 +755,90 @@ TEST_F(EndToEndTest, BrowseTakesAPathTypedAtAnySpeed) {
   ASSERT_TRUE(CloseBox("Encode complete."));
   EXPECT_EQ(ModelEncodedFile("photo.jpg", "jpeg"),
             ReadFile("photos/2024/photo.b64"));
+}
+
+// A long conversion in the window, fed slowly through a FIFO: after a
+// second its progress is in the title, the client area unchanged; Escape
+// and the window manager's Close ask "Stop the conversion?" (N goes on, Y
+// stops it at the next block with "Conversion stopped."); nothing is left
+// of the output, and the title is "Tarvik" again.
+TEST_F(EndToEndTest, ALongConversionShowsItsProgressAndStopsWhenAsked) {
+  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
+  int fifo = open("slow.fifo", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fifo, 0);
+  std::atomic<bool> feeding(true);
+  std::thread feeder([&] {
+    std::string block(1 << 12, 'f');
+    while (feeding) {
+      if (write(fifo, block.data(), block.size()) < 0 && errno != EAGAIN) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  struct Feeding {
+    std::atomic<bool>* on;
+    std::thread* feeder;
+    ~Feeding() {
+      *on = false;
+      feeder->join();
+    }
+  } ends_with_the_test{&feeding, &feeder};
+
+  unsigned long main = StartTarvik();
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  TypeIntoField(main, "slow.fifo");
+  Xdotool({"mousemove", "--window", std::to_string(main), "72", "145"});
+  Screenshot before, during;
+  ASSERT_TRUE(CaptureWindow(display_, main, &before));
+  Xdotool({"click", "1"});  // Encode
+  std::string title;
+  ASSERT_TRUE(WaitFor([&] {
+    title = Xdotool({"getwindowname", std::to_string(main)});
+    return title.compare(0, 9, "Tarvik - ") == 0;
+  })) << title
+      << Log();
+  EXPECT_NE(std::string::npos, title.find(" MB\n")) << title;  // no total
+  ASSERT_TRUE(CaptureWindow(display_, main, &during));
+  // The focus went from the field to Encode, clicked; all else is as
+  // before: the logo, the prompt, the other buttons.
+  const int w = during.width, h = during.height;
+  EXPECT_EQ(0, Differences(before, during, 0, 0, w, 60));
+  EXPECT_EQ(0, Differences(before, during, 0, 95, 260, 125));
+  EXPECT_EQ(0, Differences(before, during, 130, 125, w, h));
+  EXPECT_EQ(0, Differences(before, during, 260, 0, w, h));
+  WriteFile("title-during-the-job.txt", title);
+
+  // Escape, then No: the conversion goes on.
+  Focus(main);
+  Xdotool({"key", "Escape"});
+  unsigned long question = AwaitWindow("Encode");
+  ASSERT_NE(0u, question) << Log();
+  Focus(question);
+  Xdotool({"key", "n"});
+  ASSERT_TRUE(WaitFor([&] { return FindWindow("Encode") == 0; }));
+  std::string later;
+  ASSERT_TRUE(WaitFor([&] {
+    later = Xdotool({"getwindowname", std::to_string(main)});
+    return later != title && later.compare(0, 9, "Tarvik - ") == 0;
+  })) << later;
+
+  // The window manager's Close, then Yes: stopped.
+  ASSERT_TRUE(AskToClose(display_, main));
+  question = AwaitWindow("Encode");
+  ASSERT_NE(0u, question) << Log();
+  Focus(question);
+  Xdotool({"key", "y"});
+  ASSERT_TRUE(WaitFor([&] {
+    std::string name = Xdotool({"getwindowname", std::to_string(main)});
+    return name == "Tarvik\n";
+  }));
+  ASSERT_TRUE(CloseBox("Encode"));  // "Conversion stopped."
+  EXPECT_EQ(0u, FindWindow("Encode complete."));
+  EXPECT_EQ(main, FindWindow("Tarvik"));  // not closed
+  std::vector<std::string> files = ListDir();
+  EXPECT_EQ((std::vector<std::string>{"slow.fifo", "title-during-the-job.txt",
+                                      "x.log", "xdotool.out"}),
+            files);
+  close(fifo);
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ TEST_F(MainWindowTest, ResponseTableBindsTheButtonsAndPainting) {
   std::vector<UINT> bound;
   for (const TResponseEntry* e = TMyWindow::ResponseTable; e->Function; ++e)
     bound.push_back(e->Message);
-  EXPECT_EQ((std::vector<UINT>{0x8065, 0x8066, 0x8067, 0x8068, 0x8069, 0x000F}),
+  // The classic six, then WM_KEYDOWN, by which Escape stops a conversion.
+  EXPECT_EQ((std::vector<UINT>{0x8065, 0x8066, 0x8067, 0x8068, 0x8069, 0x000F,
+                               0x0100}),
             bound);
   // The edit field has none: what it sends gets the default handling.
   SendMessage(main_, WM_COMMAND, MAKEWPARAM(ID_EDIT1, 0x0300),

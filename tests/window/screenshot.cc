@@ -147,6 +147,21 @@ bool ReadWindowManagerHints(const std::string& display, unsigned long window,
   return ok;
 }
 
+bool AskToClose(const std::string& display, unsigned long window) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &e);
+  XCloseDisplay(d);  // flushes
+  return true;
+}
+
 std::vector<unsigned long> CursorImage(const std::string& display) {
   std::vector<unsigned long> pixels;
   Display* d = XOpenDisplay(display.c_str());

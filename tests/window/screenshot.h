@@ -1,6 +1,6 @@
 // Reading a window's pixels, the pointer's cursor and what a window tells
-// the window manager from an X server, and writing pixels as a PNG file,
-// for the end-to-end test.
+// the window manager from an X server, asking a window to close as a window
+// manager does, and writing pixels as a PNG file, for the end-to-end test.
 #ifndef TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 #define TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 
@@ -33,6 +33,10 @@ struct WindowManagerHints {
 // False when the display or the window cannot be read.
 bool ReadWindowManagerHints(const std::string& display, unsigned long window,
                             WindowManagerHints* out);
+
+// Sends `window` the window manager's WM_DELETE_WINDOW, as its Close does.
+// False when the display cannot be opened.
+bool AskToClose(const std::string& display, unsigned long window);
 
 // Writes `shot` as an 8-bit RGB PNG (stored, uncompressed deflate blocks).
 bool WritePng(const Screenshot& shot, const std::string& path);
