@@ -126,6 +126,8 @@ void Stop(pid_t pid) {
 
 bool AwaitPainted(const std::string& display, unsigned long main, int scale,
                   Screenshot* shot);
+int Differences(const Screenshot& a, const Screenshot& b, int x0, int y0,
+                int x1, int y1);
 
 class EndToEndTest : public TempDirTest {
  protected:
@@ -306,6 +308,11 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   EXPECT_TRUE(WritePng(shot, SCREENSHOT_PATH));
   EXPECT_EQ(397, shot.width);
   EXPECT_EQ(172, shot.height);
+  // The classic window as the README shows it, pixel for pixel: keyboard
+  // use changes nothing for a window that has not had the focus.
+  Screenshot readme;
+  ASSERT_TRUE(ReadPng(README_PICTURE, &readme));
+  EXPECT_EQ(0, Differences(readme, shot, 0, 0, shot.width, shot.height));
   EXPECT_EQ(0xC0C0C0u, shot.At(5, 5));     // the class brush
   EXPECT_EQ(0xC0C0C0u, shot.At(380, 60));  // right of the buttons
 

@@ -1,6 +1,7 @@
 // Reading a window's pixels, the pointer's cursor and what a window tells
 // the window manager from an X server, asking a window to close as a window
-// manager does, and writing pixels as a PNG file, for the end-to-end test.
+// manager does, and writing and reading pixels as PNG files, for the
+// end-to-end test.
 #ifndef TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 #define TARVIK_TESTS_WINDOW_SCREENSHOT_H_
 
@@ -40,5 +41,9 @@ bool AskToClose(const std::string& display, unsigned long window);
 
 // Writes `shot` as an 8-bit RGB PNG (stored, uncompressed deflate blocks).
 bool WritePng(const Screenshot& shot, const std::string& path);
+
+// Reads the 8-bit RGB or RGBA PNG file `path` (not interlaced; alpha
+// dropped) into `shot`. False when it cannot be read or is of another kind.
+bool ReadPng(const std::string& path, Screenshot* shot);
 
 #endif  // TARVIK_TESTS_WINDOW_SCREENSHOT_H_
