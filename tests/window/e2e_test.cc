@@ -708,38 +708,50 @@ TEST_F(EndToEndTest, ABoxFitsItsCaptionAndTheWindowIsPaintedWholeAfter) {
   EXPECT_EQ(0, Differences(typed, after, 260, 0, after.width, after.height));
 }
 
-// The help viewer and the File Open dialog follow TARVIK_SCALE as the main
-// window does. Before, they stayed at scale 1.
+// The help viewer and the File Open dialog follow the scale as the main
+// window does, whether TARVIK_SCALE or the display's Xft.dpi sets it.
+// Before, they stayed at scale 1.
 TEST_F(EndToEndTest, TheHelpViewerAndBrowseFollowTheScale) {
   WriteFile("tarvik.hlp", ReadFile(BUILD_DIR "/tarvik.hlp"));  // found first
-  std::pair<int, int> help[3], open[3];
-  for (int scale : {1, 2}) {
-    SCOPED_TRACE(scale);
-    unsigned long main =
-        StartTarvik({"TARVIK_SCALE=" + std::to_string(scale)}, scale);
+  struct Case {
+    const char* name;
+    std::string variable;   // TARVIK_SCALE
+    std::string resources;  // the display's, "" for none
+    int scale;
+    std::pair<int, int> help, open;  // the sizes of the two windows
+  } cases[] = {{"scale 1", "", "", 1, {}, {}},
+               {"TARVIK_SCALE=2", "2", "", 2, {}, {}},
+               {"Xft.dpi 192", "", "Xft.dpi:\t192\n", 2, {}, {}}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SetXResources(display_, c.resources));
+    const int s = c.scale;
+    unsigned long main = StartTarvik({"TARVIK_SCALE=" + c.variable}, s);
     ASSERT_NE(0u, main) << "no main window\n" << Log();
-    ClickAt(main, 322 * scale, 145 * scale);  // Help
+    ClickAt(main, 322 * s, 145 * s);  // Help
     unsigned long viewer = AwaitWindow("Tarvik Help");
     ASSERT_NE(0u, viewer) << Log();
     // The viewer is scaled once it is shown.
-    WaitFor(
-        [&] { return (help[scale] = Size(viewer)).first > 530 * (scale - 1); });
-    help[scale] = Size(viewer);
+    WaitFor([&] { return (c.help = Size(viewer)).first > 530 * (s - 1); });
     for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
-    ClickAt(main, 322 * scale, 75 * scale);  // Browse
+    ClickAt(main, 322 * s, 75 * s);  // Browse
     unsigned long chooser = AwaitWindow("Open");
     ASSERT_NE(0u, chooser) << Log();
-    open[scale] = Size(chooser);
+    c.open = Size(chooser);
     Focus(chooser);
     Xdotool({"key", "Escape"});
     ASSERT_TRUE(WaitFor([&] { return FindWindow("Open") == 0; }));
     Stop(program_);
     program_ = -1;
   }
-  EXPECT_EQ(2 * help[1].first, help[2].first);
-  EXPECT_EQ(2 * help[1].second, help[2].second);
-  EXPECT_EQ(2 * open[1].first, open[2].first);
-  EXPECT_EQ(2 * open[1].second, open[2].second);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Case& one = cases[0];
+    EXPECT_EQ(c.scale * one.help.first, c.help.first);
+    EXPECT_EQ(c.scale * one.help.second, c.help.second);
+    EXPECT_EQ(c.scale * one.open.first, c.open.first);
+    EXPECT_EQ(c.scale * one.open.second, c.open.second);
+  }
 }
 
 // A path typed into Browse's name field at 1 ms a key lands as typed.

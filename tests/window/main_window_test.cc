@@ -71,6 +71,14 @@ TEST_F(MainWindowTest, FrameAndControlsInCreationOrder) {
   EXPECT_EQ(6u, Window().Children().size());
 }
 
+// Beside the mouse, the keyboard: the window asks for the dialog-style keys
+// (Tab, Return on a button) once it exists, and the focus starts in the
+// field. Before, it had neither, and the focus started on Encode.
+TEST_F(MainWindowTest, TheKeyboardStartsInTheFieldWithDialogKeys) {
+  EXPECT_EQ(std::vector<HWND>{main_}, screen_.dialog_keys());
+  EXPECT_EQ(Control(ID_EDIT1), screen_.focus());
+}
+
 TEST_F(MainWindowTest, FieldTakesAtMost79Characters) {
   screen_.Type(Control(ID_EDIT1), std::string(78, 'a'));
   EXPECT_EQ(78u, Field().size());

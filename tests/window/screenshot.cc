@@ -151,6 +151,21 @@ bool ReadWindowManagerHints(const std::string& display, unsigned long window,
   return ok;
 }
 
+bool SetXResources(const std::string& display, const std::string& resources) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  Atom manager = XInternAtom(d, "RESOURCE_MANAGER", False);
+  if (resources.empty())
+    XDeleteProperty(d, DefaultRootWindow(d), manager);
+  else
+    XChangeProperty(d, DefaultRootWindow(d), manager, XA_STRING, 8,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+  XCloseDisplay(d);  // flushes
+  return true;
+}
+
 bool AskToClose(const std::string& display, unsigned long window) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;

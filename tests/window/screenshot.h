@@ -35,6 +35,11 @@ struct WindowManagerHints {
 bool ReadWindowManagerHints(const std::string& display, unsigned long window,
                             WindowManagerHints* out);
 
+// Makes `resources` the X resources of `display` (RESOURCE_MANAGER on its
+// root window, which programs read as they start; "" removes them). False
+// when the display cannot be opened.
+bool SetXResources(const std::string& display, const std::string& resources);
+
 // Sends `window` the window manager's WM_DELETE_WINDOW, as its Close does.
 // False when the display cannot be opened.
 bool AskToClose(const std::string& display, unsigned long window);
