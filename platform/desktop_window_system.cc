@@ -209,6 +209,8 @@ class MainWindow : public Fl_Window {
       if (w == Fl::focus()) at = static_cast<int>(stops.size());
       stops.push_back(w);
     }
+    // Shift+Tab, ISO_Left_Tab in most layouts, comes as Tab and Shift: FLTK
+    // names a key by its first level.
     if (key == FL_Tab && !stops.empty()) {
       const int n = static_cast<int>(stops.size());
       const int step = Fl::event_state() & FL_SHIFT ? n - 1 : 1;

@@ -599,8 +599,8 @@ const char kEncodedX[] =
     "Content-Type: text/plain; charset=US-ASCII; name=out.bin\r\n"
     "Content-transfer-encoding: base64\r\n\r\neA==\r\n";
 
-// From the field, where the focus starts, Tab (and Shift+Tab, negative
-// counts) moves through the buttons in the order Encode, Decode, Help,
+// From the field, where the focus starts, Tab (and Shift+Tab backwards)
+// moves through the buttons in the order Encode, Decode, Help,
 // Browse, Quit and round to the field again, and Return or Space presses
 // the focused one. Before, the
 // focus started on Encode and Tab did nothing.
@@ -609,26 +609,27 @@ TEST_F(EndToEndTest, TheKeyboardAloneReachesEveryButtonInItsOrder) {
   WriteFile("tarvik.hlp", ReadFile(BUILD_DIR "/tarvik.hlp"));  // found first
   struct Case {
     int tabs;
+    const char* tab;  // the key that moves the focus
     const char* key;
     const char* window;  // the window that comes; "" for the program's end
   } cases[] = {
-      {1, "Return", "Encode complete."},
-      {2, "space", "Decode complete."},
-      {3, "Return", "Tarvik Help"},
-      {4, "space", "Open"},
-      {5, "Return", ""},
-      {-1, "space", ""},
-      {-2, "Return", "Open"},
-      {7, "Return", "Encode complete."},
+      {1, "Tab", "Return", "Encode complete."},
+      {2, "Tab", "space", "Decode complete."},
+      {3, "Tab", "Return", "Tarvik Help"},
+      {4, "Tab", "space", "Open"},
+      {5, "Tab", "Return", ""},
+      {1, "shift+Tab", "space", ""},
+      {2, "shift+Tab", "Return", "Open"},
+      {2, "ISO_Left_Tab", "Return", "Open"},  // Shift+Tab in most layouts
+      {7, "Tab", "Return", "Encode complete."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.tabs) + " " + c.key);
+    SCOPED_TRACE(std::to_string(c.tabs) + " " + c.tab + " " + c.key);
     unsigned long main = StartTarvik();
     ASSERT_NE(0u, main) << "no main window\n" << Log();
     Focus(main);
     Xdotool({"type", "--delay", "5", "data.txt"});  // no click first
-    for (int i = 0; i < std::abs(c.tabs); ++i)
-      Xdotool({"key", c.tabs > 0 ? "Tab" : "shift+Tab"});
+    for (int i = 0; i < c.tabs; ++i) Xdotool({"key", c.tab});
     Xdotool({"key", c.key});
     if (*c.window) {
       unsigned long w = AwaitWindow(c.window);
