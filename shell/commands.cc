@@ -67,6 +67,9 @@ int TMyWindow::RunConversion(const char* caption, BoxReporter& boxes,
   boxes.StopWhen(&stop_);
   HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   int error = convert();
+  // Done: an Escape or a Close that waited, which the cursor's change lets
+  // in, asks nothing and closes nothing (the window is still in use here).
+  stoppable_ = false;
   SetCursor(before);
   boxes.EndProgress();
   converting_ = nullptr;

@@ -105,7 +105,12 @@ class HeadlessWindowSystem : public WindowSystem {
   int ChooseFile(HWND owner, const std::string& filter,
                  std::string* path) override;
   bool Help(HWND owner, const char* file, UINT command, DWORD data) override;
-  void SetCursorShape(int shape) override { cursor_shapes_.push_back(shape); }
+  void SetCursorShape(int shape) override {
+    cursor_shapes_.push_back(shape);
+    if (on_cursor) on_cursor(shape);
+  }
+  // Runs after each cursor change, as the input that waited comes in then.
+  std::function<void(int shape)> on_cursor;
   // Paints `window` if it needs it.
   void Update(HWND window) override;
   // Recorded: the control that has the focus, the windows with dialog keys.

@@ -598,6 +598,25 @@ TEST_F(CommandsTest, EscapeOrCloseDuringAConversionAsksToStopIt) {
   EXPECT_TRUE(IsWindow(main_));
 }
 
+// An Escape and a Close that come as the conversion ends, when the wait
+// cursor goes, ask nothing and close nothing: the command still runs.
+// Before, the question came after the conversion had ended.
+TEST_F(CommandsTest, EscapeAndCloseAtTheEndOfAConversionAreDropped) {
+  WriteFile("small.bin", "small");
+  TypeIntoField("small.bin");
+  screen_.on_cursor = [&](int shape) {
+    if (shape != IDC_ARROW_ID) return;
+    SendMessage(main_, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessage(main_, WM_CLOSE, 0, 0);
+  };
+  recording_.Answer({IDYES});
+  Click(ID_BUTTON1);
+  screen_.on_cursor = nullptr;
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is small.b64."},
+            Shown());
+  EXPECT_TRUE(IsWindow(main_));
+}
+
 // The reporter's clock: the window is looked at every tenth of a second,
 // the title shows the progress from the first second on and is restored at
 // the end, and the conversion stops once asked.
