@@ -827,19 +827,24 @@ TEST_F(EndToEndTest, ALongConversionShowsItsProgressAndStopsWhenAsked) {
   EXPECT_EQ(0, Differences(before, during, 260, 0, w, h));
   WriteFile("title-during-the-job.txt", title);
 
-  // Escape, then No: the conversion goes on.
-  Focus(main);
-  Xdotool({"key", "Escape"});
-  unsigned long question = AwaitWindow("Encode");
-  ASSERT_NE(0u, question) << Log();
-  Focus(question);
-  Xdotool({"key", "n"});
-  ASSERT_TRUE(WaitFor([&] { return FindWindow("Encode") == 0; }));
-  std::string later;
-  ASSERT_TRUE(WaitFor([&] {
-    later = Xdotool({"getwindowname", std::to_string(main)});
-    return later != title && later.compare(0, 9, "Tarvik - ") == 0;
-  })) << later;
+  // Escape, then No (N, or Escape in the question): the conversion goes on.
+  unsigned long question = 0;
+  for (const char* no : {"n", "Escape"}) {
+    SCOPED_TRACE(no);
+    Focus(main);
+    Xdotool({"key", "Escape"});
+    question = AwaitWindow("Encode");
+    ASSERT_NE(0u, question) << Log();
+    Focus(question);
+    Xdotool({"key", no});
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Encode") == 0; }));
+    std::string later;
+    ASSERT_TRUE(WaitFor([&] {
+      later = Xdotool({"getwindowname", std::to_string(main)});
+      return later != title && later.compare(0, 9, "Tarvik - ") == 0;
+    })) << later;
+    title = later;
+  }
 
   // The window manager's Close, then Yes: stopped.
   ASSERT_TRUE(AskToClose(display_, main));
