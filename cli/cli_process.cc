@@ -14,6 +14,20 @@
 
 namespace {
 
+// The SIGINT that asks to stop: it is the handler's only state, which it
+// can reach only so.
+volatile sig_atomic_t interrupted = 0;
+
+extern "C" void AskToStop(int sig) {
+  if (interrupted) {
+    RemoveLiveTemporaries();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  interrupted = 1;
+}
+
 // Writes `line` whole on standard error, as a signal handler may.
 template <size_t N>
 void WriteLine(const char (&line)[N]) {
@@ -52,6 +66,22 @@ void EndLibraryFailuresCleanly() {
   sa.sa_flags = SA_RESETHAND;
   for (int sig : {SIGABRT, SIGTRAP}) sigaction(sig, &sa, nullptr);
 }
+
+void StopConversionsOnInterrupt() {
+  struct sigaction old;
+  if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+    return;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = AskToStop;
+  sigemptyset(&sa.sa_mask);
+  // The reads and writes under way go on; the engine stops at its next
+  // block.
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool Interrupted() { return interrupted != 0; }
 
 void PrepareCliProcess() {
   PrepareProcess();

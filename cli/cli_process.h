@@ -12,6 +12,18 @@
 // main.
 void PrepareCliProcess();
 
+// From now on the first SIGINT (Ctrl-C) asks the conversion under way to
+// stop: Interrupted() turns true, and the conversions' reporter (Lines)
+// answers its next Progress with false, so that the engine removes what it
+// was writing and returns kConversionStopped. A second SIGINT ends the run
+// at once as PrepareProcess has it: the live temporaries removed, killed by
+// the signal. A SIGINT that the parent had ignored stays ignored. Only for
+// runs whose every conversion listens to Progress (encode, decode).
+void StopConversionsOnInterrupt();
+
+// A SIGINT came since StopConversionsOnInterrupt; false without it.
+bool Interrupted();
+
 // A library that gives up by abort() or a trap (SIGABRT, SIGTRAP: GLib's
 // when its own allocations fail) ends the run as memory that runs out
 // does, after the library's own line: the live temporaries are removed,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/cli_process.h"
 #include "cli/landing_order.h"
 #include "cli/lines.h"
 #include "cli/parallel_files.h"
@@ -75,6 +76,7 @@ ConvertOptions FormatOf(const CommandLine& line) {
 }
 
 int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
+  StopConversionsOnInterrupt();
   PosixDisk disk;
   if (!OutputDirectoryOk(disk, line.dir)) return 1;
   bool encode = line.verb == CommandLine::kEncode;
@@ -101,8 +103,10 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
                : decode_command(source.c_str(), &done, lines, disk, options);
     lines.FileDone();
     if (result == 0) lines.Out(done.text);
-    return true;
+    // Ctrl-C: what was being written is gone, the FILEs after it are left.
+    return result != kConversionStopped && !Interrupted();
   };
   RunFiles(line.files, line.jobs, lines, disk, convert, quiet);
+  if (Interrupted()) return kInterrupted;
   return lines.status();
 }

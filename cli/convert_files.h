@@ -11,10 +11,17 @@
 // kDecode): each report a line on standard error naming its FILE, each
 // completion a line on standard output. `format` gives the encoding's
 // format (its layout, width, crlf and header); the rest of the options come
-// from `line`. Returns the exit status: 1 after a failure (or when, without
-// --force, two FILEs would give one encoded name: then nothing is
-// written), else 3 after a warning, else 0.
+// from `line`. Returns the exit status: kInterrupted when a SIGINT stopped
+// the run (StopConversionsOnInterrupt: the FILE being converted has no
+// output, the progress line is erased, the FILEs after it are not
+// converted), else 1 after a failure (or when, without --force, two FILEs
+// would give one encoded name: then nothing is written), else 3 after a
+// warning, else 0.
 int ConvertFiles(const CommandLine& line, const ConvertOptions& format);
+
+// The exit status of a run that SIGINT stopped, as a shell gives one that
+// the signal killed.
+const int kInterrupted = 130;
 
 // The encoding's format that `line` asks for: the classic one, or --raw
 // with its width and line ends.

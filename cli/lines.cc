@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/cli_process.h"
 #include "engine/control_chars.h"
 #include "engine/messages.h"
 
@@ -14,8 +15,10 @@ void Lines::set_file(const std::string& file) {
   file_reported_ = false;
 }
 
-void Lines::Progress(long long done, long long total) {
+bool Lines::Progress(long long done, long long total) {
+  if (Interrupted()) return false;
   if (progress_) progress_line_.Update(file_, done, total);
+  return true;
 }
 
 void Lines::Report(const Message& m) {

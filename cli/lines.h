@@ -69,8 +69,9 @@ class Lines : public Reporter {
   bool output_failed() const { return output_failed_; }
 
   // With `progress`, how far the current FILE's conversion is, on the
-  // terminal (ProgressOnTerminal); else nothing.
-  void Progress(long long done, long long total) override;
+  // terminal (ProgressOnTerminal); else nothing. False, to stop the
+  // conversion, once a SIGINT asked for it (Interrupted, cli_process.h).
+  bool Progress(long long done, long long total) override;
 
   // 1 after a failure, else 3 after a warning, else 0.
   int status() const { return failed_ ? 1 : warned_ ? 3 : 0; }

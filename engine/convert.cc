@@ -47,6 +47,16 @@ int fail(Conversion& c, const char* text, Status why,
 // The reason of a stream's error: the errno value of its first failure.
 Status stream_error(const Stream* s) { return Status::Error(s->os_error()); }
 
+// The conversion stopped at its reporter's request: its streams are closed
+// and the outputs' temporaries removed as they go (~Output). A close that
+// fails here loses nothing: what was written is thrown away, and the input
+// was only read; so its result is not asked for.
+int stopped(Conversion& c) {
+  c.fout = nullptr;
+  static_cast<void>(c.streams.CloseAll());
+  return kConversionStopped;
+}
+
 // Closes every stream of the call; only the input is still open. A close
 // that fails there is a read that failed.
 int finish(Conversion& c) {
@@ -77,6 +87,7 @@ int encode_to_standard_output(Conversion& c) {
   c.fout = c.streams.Adopt(file, output_mode(c));
   if (!c.fout) return fail(c, kMsgNoOutput, Status::Error(0));
   run_encode_pass(c);
+  if (c.fin->Stopped()) return stopped(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
   Stream* out = c.fout;
   c.fout = nullptr;
@@ -105,6 +116,7 @@ int encode(Conversion& c, const std::string& path) {
   if (!opened.ok()) return fail(c, kMsgNoOutput, opened);
   c.fout = out.stream();
   run_encode_pass(c);
+  if (c.fin->Stopped()) return stopped(c);
   if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
   c.fout = nullptr;
   Status landed = out.Finish();
@@ -175,6 +187,7 @@ int decode(Conversion& c, std::string* fileOut) {
   do {
     c.BeginPass();
     if (decode_pass(c)) return 1;
+    if (c.fin->Stopped()) return stopped(c);
     if (c.fin->Error()) return fail(c, kMsgReadFailed, stream_error(c.fin));
     if (open_empty_section(c) || end_output(c)) return 1;
     if (c.replace_flag) c.perm_replace_flag = 1;

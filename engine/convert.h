@@ -68,6 +68,10 @@ struct ConvertOptions {
   const EncodingHeader* header = nullptr;
 };
 
+// What convert returns when its reporter's Progress stopped it
+// (Reporter::Progress): no output landed, nothing reported.
+const int kConversionStopped = 2;
+
 // Converts the file `fileName` (a path as typed, of any length):
 // - ENCODE writes the encoded file `*fileOut`, which it only reads. Encoding
 //   a file onto itself is refused.
@@ -77,8 +81,12 @@ struct ConvertOptions {
 //   receives where its bytes are: the name its header gave, or the input
 //   path; before that it is left as it was.
 // Every file is reached through `disk` and every message is handed to
-// `reporter`. Returns 0 on success, or 1 right after a kFailure report.
-// Every stream that the call opened is closed when it returns.
+// `reporter`. Returns 0 on success, 1 right after a kFailure report, or
+// kConversionStopped when the reporter's Progress stopped it: the outputs
+// of the sections that were complete before have landed (each a whole
+// file), the one being written is removed and its name left as it was,
+// the input is untouched. Every stream that the call opened is closed when
+// it returns.
 int convert(Direction whattodo, const char* fileName, std::string* fileOut,
             Reporter& reporter, Disk& disk,
             const ConvertOptions& options = ConvertOptions());
@@ -96,7 +104,8 @@ struct Completion {
 
 // The Encode and Decode commands' work on the path `source` typed by the
 // user: encode it into encoded_name(source) (in options.dir), or decode it.
-// Return convert's result; on 0, `*done` receives the completion message.
+// Return convert's result (kConversionStopped too); on 0, `*done` receives
+// the completion message.
 int encode_command(const char* source, Completion* done, Reporter& reporter,
                    Disk& disk,
                    const ConvertOptions& options = ConvertOptions());

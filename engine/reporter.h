@@ -36,9 +36,18 @@ class Reporter {
   // How far the conversion has read its input: `done` bytes of `total` (-1
   // when the input is not a regular file), after each block it reads. A
   // reporter that shows it decides how often; by default nothing is shown.
-  virtual void Progress(long long done, long long total) {
+  // Returns whether the conversion goes on: false stops it before it uses
+  // the block just read (the user asked it to stop). It then writes
+  // nothing more: the output being written is removed (its temporary; a
+  // file of its name stays as it was), an input that was to be replaced
+  // stays as it is, nothing is reported, and convert returns
+  // kConversionStopped (engine/convert.h). A reporter that never stops
+  // keeps the default, true; a caller of Progress that cannot stop may
+  // ignore what it returns.
+  virtual bool Progress(long long done, long long total) {
     (void)done;
     (void)total;
+    return true;
   }
 };
 

@@ -60,7 +60,11 @@ bool Stream::Fill() {
     return false;
   }
   read_ += got;
-  if (watcher_) watcher_->Progress(read_, total_);
+  if (watcher_ && !watcher_->Progress(read_, total_)) {
+    stopped_ = true;
+    error_ = true;
+    return false;
+  }
   size_t n = static_cast<size_t>(got);
   if (mode_ == READ_TEXT) {
     if (void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
@@ -68,8 +72,8 @@ bool Stream::Fill() {
       // What a Ctrl-Z hides: more than line ends and Ctrl-Zs after it, or
       // the rest of the file beyond this block.
       for (size_t i = cut; i < n && !hidden_; ++i)
-        hidden_ = buffer_[i] != kCtrlZ && buffer_[i] != '\r' &&
-                  buffer_[i] != '\n';
+        hidden_ =
+            buffer_[i] != kCtrlZ && buffer_[i] != '\r' && buffer_[i] != '\n';
       if (total_ >= 0 && read_ < total_) hidden_ = true;
       n = cut;
       ended_ = true;

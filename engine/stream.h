@@ -43,11 +43,15 @@ class Stream {
   // beyond the block read when it was given to WatchReads).
   bool HidesText() const { return hidden_; }
   bool Error() const { return error_; }
+  // Reading stopped because the watcher asked for it (WatchReads).
+  bool Stopped() const { return stopped_; }
   // The errno value of the file's first failed read, write or close; 0 when
   // none failed, or the error was the stream's own.
   int os_error() const { return os_error_; }
   // Tells `watcher` (not owned; it outlives the stream) the number of bytes
-  // read so far, of `total`, after each block (Reporter::Progress).
+  // read so far, of `total`, after each block (Reporter::Progress). When
+  // it answers false the stream stops: the block is dropped, and the
+  // error indicator and Stopped() are set, with no os_error().
   void WatchReads(Reporter* watcher, long long total) {
     watcher_ = watcher;
     total_ = total;
@@ -122,15 +126,16 @@ class Stream {
   std::unique_ptr<File> file_;
   Mode mode_;
   std::unique_ptr<unsigned char[]> buffer_;
-  size_t pos_ = 0;      // next byte to read
-  size_t limit_ = 0;    // end of the buffered bytes (reading) or of the bytes
-                        // waiting to be written (writing)
-  bool ended_ = false;  // the file has no more bytes to give
+  size_t pos_ = 0;       // next byte to read
+  size_t limit_ = 0;     // end of the buffered bytes (reading) or of the bytes
+                         // waiting to be written (writing)
+  bool ended_ = false;   // the file has no more bytes to give
   bool hidden_ = false;  // HidesText()
   bool has_cr_ =
       false;  // mode "r": the CRs among the unread bytes are still there
   bool eof_ = false;
   bool error_ = false;
+  bool stopped_ = false;
   int os_error_ = 0;
   Reporter* watcher_ = nullptr;
   long long read_ = 0;  // bytes read from the file so far

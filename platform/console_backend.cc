@@ -10,7 +10,15 @@ int ConsoleBackend::Box(HWND, const char* text, const char* caption,
     std::fprintf(err_, "%s: %s\n", caption, text);
     std::fflush(err_);
   }
-  return (style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
+  // Nobody answers a question here: Cancel, or No where there is none.
+  switch (style & MB_TYPEMASK) {
+    case MB_YESNOCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDOK;
+  }
 }
 
 void ConsoleBackend::Beep(UINT) {}

@@ -1,7 +1,7 @@
 // The console backend: each message box becomes one line, as tarvik-cli
 // shows them. An MB_OK box prints its text on standard output; any other box
-// prints "CAPTION: TEXT" on standard error. A question is answered Cancel:
-// there is nobody to ask. A beep prints nothing.
+// prints "CAPTION: TEXT" on standard error. A question is answered Cancel,
+// or No where it has no Cancel: there is nobody to ask. A beep prints nothing.
 #ifndef TARVIK_PLATFORM_CONSOLE_BACKEND_H_
 #define TARVIK_PLATFORM_CONSOLE_BACKEND_H_
 

@@ -1,9 +1,11 @@
 // tarvik-help FILE: the help viewer that WinHelp starts as a program of its
 // own. Shows FILE (HTML) in FLTK's help view, with its links, until the user
-// closes it; a file that cannot be read is reported in a box.
+// closes it; a file that cannot be read is reported in a box. Drawn at the
+// scale of Tarvik's windows (TARVIK_SCALE, the display's Xft.dpi).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +14,11 @@
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+
+#include "platform/desktop_scale.h"
+#include "platform/display_scale.h"
+
+#include <FL/x.H>  // last: Xlib's macros
 
 int main(int argc, char** argv) {
   std::string a = argc == 2 ? argv[1] : "";
@@ -42,8 +49,16 @@ int main(int argc, char** argv) {
   // "#" in the path for an anchor. Its links lead within the text.
   std::ostringstream text;
   text << in.rdbuf();
+  fl_open_display();
+  const int scale = DisplayScale(std::getenv("TARVIK_SCALE"),
+                                 XResourceManagerString(fl_display));
+  Fl::scrollbar_size(Fl::scrollbar_size() * scale);
   Fl_Help_Dialog help;
   help.value(text.str().c_str());
   help.show();
+  // The dialog keeps its window to itself: it is the one just shown. Its
+  // text is scaled by the dialog, which lays it out again.
+  ScaleWindow(Fl::first_window(), scale);
+  help.textsize(static_cast<Fl_Fontsize>(help.textsize() * scale));
   return Fl::run();
 }

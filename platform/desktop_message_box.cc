@@ -1,9 +1,13 @@
 // The desktop's message boxes and beeps: a modal box over its owner with the
 // caption as its title, the text, the stop icon for MB_ICONHAND or the
-// question mark for MB_ICONQUESTION, and one OK button, or Yes, No and
-// Cancel (Y, N, Escape; Return is Yes); the beep is the display's bell.
-// Without a display a box becomes a line on standard error, "CAPTION:
-// TEXT", and a question is answered Cancel.
+// question mark for MB_ICONQUESTION, and one OK button, or Yes and No (Y,
+// N; Return is Yes, Escape No), or Yes, No and Cancel (Y, N, Escape;
+// Return is Yes); the beep is the display's bell. A box is as wide as its
+// caption needs in the window manager's title bar, cannot be resized, and
+// is a dialog to the window manager (no maximise button); once it is gone
+// its owner is painted whole again. Without a display a box becomes a line
+// on standard error, "CAPTION: TEXT", and a question is answered Cancel, or
+// No where there is no Cancel.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +21,8 @@
 #include <FL/fl_draw.H>
 
 #include "platform/desktop_backend.h"
+
+#include <FL/x.H>  // last: Xlib's macros
 
 namespace {
 
@@ -107,6 +113,26 @@ class BoxButton : public Fl_Button {
   bool takes_return_;
 };
 
+// What a window manager's title bar takes beside the caption, at scale 1:
+// the icon and the buttons, the margins, and a font that may be larger than
+// the system font.
+const int kTitleBarExtra = 110;
+const double kTitleFontRatio = 1.25;
+
+// Makes the shown window `box` a dialog to the window manager, one that it
+// does not maximise (the _NET_WM_WINDOW_TYPE of the window manager
+// specification). Set before the window manager has managed it: the map
+// request that show() made is still in Xlib's queue, and this follows it
+// in the same flush.
+void MarkAsDialog(Fl_Window* box) {
+  Window xid = fl_xid(box);
+  if (!xid) return;
+  Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dialog), 1);
+}
+
 struct ButtonSpec {
   const char* label;
   int result;
@@ -130,12 +156,11 @@ class DesktopMessages : public MessageBackend {
           text_width, static_cast<int>(fl_width(l.c_str(), l.size()) + 0.5));
     int text_height = fl_height() * static_cast<int>(lines.size());
 
-    const bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
-    const std::vector<ButtonSpec> buttons =
-        question ? std::vector<ButtonSpec>{{"Yes", IDYES, 'y'},
-                                           {"No", IDNO, 'n'},
-                                           {"Cancel", IDCANCEL, 0}}
-                 : std::vector<ButtonSpec>{{"OK", IDOK, 0}};
+    const UINT type = style & MB_TYPEMASK;
+    const bool question = type == MB_YESNOCANCEL || type == MB_YESNO;
+    std::vector<ButtonSpec> buttons = {{"OK", IDOK, 0}};
+    if (question) buttons = {{"Yes", IDYES, 'y'}, {"No", IDNO, 'n'}};
+    if (type == MB_YESNOCANCEL) buttons.push_back({"Cancel", IDCANCEL, 0});
     const int nbuttons = static_cast<int>(buttons.size());
     const bool stop = (style & MB_ICONHAND) != 0;
     const bool has_icon = stop || (style & MB_ICONQUESTION) != 0;
@@ -145,16 +170,22 @@ class DesktopMessages : public MessageBackend {
     int text_x = has_icon ? margin + icon + margin : margin + 4 * s;
     int body_h = std::max(text_height, has_icon ? icon : 0);
     int buttons_w = nbuttons * button_w + (nbuttons - 1) * gap;
-    int width =
-        std::max(text_x + text_width + margin + 4 * s, buttons_w + 2 * margin);
+    fl_font(kSystemFont,
+            static_cast<int>(kSystemFontSize * kTitleFontRatio * s + 0.5));
+    int caption_width =
+        static_cast<int>(fl_width(caption) + 0.5) + kTitleBarExtra * s;
+    int width = std::max({text_x + text_width + margin + 4 * s,
+                          buttons_w + 2 * margin, caption_width});
     int height = margin + body_h + margin + button_h + 12 * s;
     int text_y = margin + (body_h - text_height) / 2;
 
-    // The window manager's Close, or Escape: Cancel where there is one.
-    Answer answer{question ? IDCANCEL : IDOK};
+    // The window manager's Close, or Escape: Cancel where there is one,
+    // else No.
+    Answer answer{type == MB_YESNOCANCEL ? IDCANCEL : question ? IDNO : IDOK};
     Fl_Double_Window box(width, height);
     box.copy_label(caption);
     box.set_modal();
+    box.size_range(width, height, width, height);
     box.callback(Dismiss, &answer);
     if (has_icon) new BoxIcon(margin, margin + (body_h - icon) / 2, s, !stop);
     new Text(text_x, text_y, text_width, text_height, lines);
@@ -183,8 +214,11 @@ class DesktopMessages : public MessageBackend {
     else
       box.position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
     box.show();
+    MarkAsDialog(&box);
     first->take_focus();
     while (box.shown()) Fl::wait();
+    // What the box covered is painted again, all of it.
+    if (over && over->shown()) over->redraw();
     return answer.result;
   }
 

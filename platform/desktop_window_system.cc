@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,16 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include "platform/desktop_backend.h"
 #include "platform/desktop_help.h"
+#include "platform/desktop_scale.h"
 #include "platform/display_scale.h"
 #include "platform/drop.h"
 #include "platform/help.h"
@@ -98,8 +102,7 @@ class DropTarget {
       case FL_PASTE:
         if (!dropping_) return -1;
         dropping_ = false;
-        DropOnWindow(window,
-                     std::string(Fl::event_text(), Fl::event_length()));
+        DropOnWindow(window, std::string(Fl::event_text(), Fl::event_length()));
         return 1;
     }
     return -1;
@@ -111,9 +114,9 @@ class DropTarget {
 
 // A top-level window: paints by sending WM_PAINT, closes by sending
 // WM_CLOSE, keeps its controls where they were made when it is resized,
-// leaves Tab and the arrow keys alone (no dialog-style focus moves), and
-// takes drops. While the program is busy its input never reaches it
-// (DispatchUnlessBusy).
+// leaves the arrow keys alone, and Tab too unless its dialog-style keys are
+// on (EnableDialogKeys), and takes drops. While the program is busy its
+// input never reaches it (DispatchUnlessBusy).
 class MainWindow : public Fl_Window {
  public:
   MainWindow(HWND window, int w, int h, const char* title)
@@ -131,6 +134,17 @@ class MainWindow : public Fl_Window {
   }
 
   bool painting() const { return painting_; }
+  HWND handle() const { return window_; }
+  void enable_dialog_keys() { dialog_keys_ = true; }
+
+  // The control `widget` takes the focus at once when this window has it,
+  // else when it gets it.
+  void FocusOn(Fl_Widget* widget) {
+    if (Fl::focus() && contains(Fl::focus()))
+      widget->take_focus();
+    else
+      first_focus_ = widget;
+  }
 
  protected:
   void draw() override {
@@ -152,6 +166,12 @@ class MainWindow : public Fl_Window {
       int dropped = drop_.Handle(event, window_);
       if (dropped >= 0) return dropped;
     }
+    if (event == FL_FOCUS && first_focus_ && !contains(Fl::focus())) {
+      Fl_Widget* first = first_focus_;
+      first_focus_ = nullptr;
+      if (first->take_focus()) return 1;
+    }
+    if (event == FL_KEYBOARD && dialog_keys_ && DialogKey()) return 1;
     if (event == FL_KEYBOARD) {
       switch (Fl::event_key()) {
         case FL_Tab:
@@ -172,10 +192,47 @@ class MainWindow : public Fl_Window {
     SendMessage(static_cast<MainWindow*>(self)->window_, WM_CLOSE, 0, 0);
   }
 
+  // Tab, Shift+Tab and Return as a dialog takes them; false for any other
+  // key, and for these when they have nothing to do.
+  bool DialogKey() {
+    const int key = Fl::event_key();
+    const bool ctrl_or_alt = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
+    if (ctrl_or_alt) return false;
+    // The controls that Tab visits, in creation order.
+    std::vector<Fl_Widget*> stops;
+    int at = -1;
+    for (HWND c = GetWindow(window_, GW_CHILD); c;
+         c = GetWindow(c, GW_HWNDNEXT)) {
+      Fl_Widget* w = static_cast<Fl_Widget*>(c->native);
+      if (!w || !(c->style & WS_TABSTOP) || !w->visible() || !w->active())
+        continue;
+      if (w == Fl::focus()) at = static_cast<int>(stops.size());
+      stops.push_back(w);
+    }
+    // Shift+Tab, ISO_Left_Tab in most layouts, comes as Tab and Shift: FLTK
+    // names a key by its first level.
+    if (key == FL_Tab && !stops.empty()) {
+      const int n = static_cast<int>(stops.size());
+      const int step = Fl::event_state() & FL_SHIFT ? n - 1 : 1;
+      int next = at < 0 ? (step == 1 ? 0 : n - 1) : (at + step) % n;
+      stops[next]->take_focus();
+      return true;
+    }
+    // Return presses the focused button, and nothing else: in the field it
+    // would go on as a shortcut and move the focus.
+    if ((key == FL_Enter || key == FL_KP_Enter) && at >= 0) {
+      if (Fl_Button* b = dynamic_cast<Fl_Button*>(stops[at])) b->do_callback();
+      return true;
+    }
+    return false;
+  }
+
   HWND window_;
   DropTarget drop_;
   Fl_Box* corner_;
   bool painting_ = false;
+  bool dialog_keys_ = false;          // EnableDialogKeys was called
+  Fl_Widget* first_focus_ = nullptr;  // takes the focus when the window does
 };
 
 // A single-line edit field that holds at most as many bytes as its limit:
@@ -211,6 +268,54 @@ class EditField : public Fl_Input {
   HWND window_;
   DropTarget drop_;
   int byte_limit_ = -1;
+};
+
+// The first widget of type T in the tree of `group`, or nullptr.
+template <class T>
+T* FindWidget(Fl_Group* group) {
+  for (int i = 0; i < group->children(); ++i) {
+    if (T* found = dynamic_cast<T*>(group->child(i))) return found;
+    if (Fl_Group* inner = group->child(i)->as_group())
+      if (T* found = FindWidget<T>(inner)) return found;
+  }
+  return nullptr;
+}
+
+// The File Open dialog's name field without its completion, which fights
+// a user who types faster than it lists directories (a path typed at 30 ms
+// a key came out mixed with the names it completed): the dialog's own
+// handling runs only for Return; as the text changes, only its OK button
+// follows it.
+class TypedName {
+ public:
+  TypedName(Fl_File_Input* field, Fl_Button* ok)
+      : field_(field),
+        ok_(ok),
+        own_(field->callback()),
+        own_data_(field->user_data()) {
+    field->callback(Changed, this);
+    field->when(FL_WHEN_CHANGED | FL_WHEN_ENTER_KEY_ALWAYS);
+  }
+
+ private:
+  static void Changed(Fl_Widget* w, void* data) {
+    TypedName* self = static_cast<TypedName*>(data);
+    const int key = Fl::event_key();
+    if (Fl::event() == FL_KEYBOARD && (key == FL_Enter || key == FL_KP_Enter)) {
+      self->own_(w, self->own_data_);
+      return;
+    }
+    if (!self->ok_) return;
+    if (*self->field_->value())
+      self->ok_->activate();
+    else
+      self->ok_->deactivate();
+  }
+
+  Fl_File_Input* field_;
+  Fl_Button* ok_;
+  Fl_Callback* own_;
+  void* own_data_;
 };
 
 void OnClick(Fl_Widget*, void* data) {
@@ -269,9 +374,8 @@ class Desktop : public WindowSystem {
       b->labelsize(kSystemFontSize * s);
       widget = b;
     } else {
-      Fl_Input* input =
-          new EditField(window, window->x * s, window->y * s,
-                        window->width * s, window->height * s);
+      Fl_Input* input = new EditField(window, window->x * s, window->y * s,
+                                      window->width * s, window->height * s);
       input->box(FL_BORDER_BOX);
       input->color(FL_WHITE);
       input->textfont(kSystemFont);
@@ -323,6 +427,9 @@ class Desktop : public WindowSystem {
       Fl_Input* input = static_cast<Fl_Input*>(widget);
       input->value(text);
       input->position(input->size());
+    } else if (window->kind == WindowKind::kGeneric) {
+      // Fl_Window's own copy_label, which tells the window manager too.
+      static_cast<Fl_Window*>(widget)->copy_label(text);
     } else {
       widget->copy_label(text);
     }
@@ -396,8 +503,20 @@ class Desktop : public WindowSystem {
     Fl_File_Chooser chooser(dir.c_str(), filter.c_str(),
                             Fl_File_Chooser::SINGLE, "Open");
     chooser.preview(0);
+    // At the scale of the program's windows, scroll bars too.
+    Fl_Window* dialog = chooser.newButton->window();
+    const int scrollbar = Fl::scrollbar_size();
+    Fl::scrollbar_size(scrollbar * DesktopScale());
+    ScaleWindow(dialog, DesktopScale());
+    Fl_File_Input* name = FindWidget<Fl_File_Input>(dialog);
+    std::unique_ptr<TypedName> typed;
+    if (name)
+      typed.reset(new TypedName(name, FindWidget<Fl_Return_Button>(dialog)));
     chooser.show();
+    // What is typed replaces the name shown.
+    if (name) name->position(name->size(), 0);
     while (chooser.shown()) Fl::wait();
+    Fl::scrollbar_size(scrollbar);
     const char* chosen = chooser.count() > 0 ? chooser.value() : nullptr;
     if (!chosen || !*chosen) return IDCANCEL;
     std::string full = chosen;
@@ -435,6 +554,20 @@ class Desktop : public WindowSystem {
 
   bool busy() const { return busy_; }
 
+  void SetFocus(HWND window) override {
+    Fl_Widget* widget = static_cast<Fl_Widget*>(window->native);
+    if (!widget || window->kind == WindowKind::kGeneric || !window->parent)
+      return;
+    if (MainWindow* top = static_cast<MainWindow*>(window->parent->native))
+      top->FocusOn(widget);
+  }
+
+  void EnableDialogKeys(HWND window) override {
+    if (window->kind != WindowKind::kGeneric || window->parent) return;
+    if (MainWindow* w = static_cast<MainWindow*>(window->native))
+      w->enable_dialog_keys();
+  }
+
   void Update(HWND) override {
     // Expose events are read and painted; input is dropped while busy.
     Fl::check();
@@ -456,14 +589,20 @@ class Desktop : public WindowSystem {
 };
 
 // Every event of the program passes here: while it is busy, the user's
-// input to its main windows (keys to a focused button and the window
-// manager's Close too) is dropped, and drops are refused; a message box's
-// input is not.
+// input to its main windows (keys to a focused button too) is dropped, and
+// drops are refused; a message box's input is not. Only Escape and the
+// window manager's Close reach a busy main window, as WM_KEYDOWN with
+// VK_ESCAPE and as WM_CLOSE, by which a long command can be asked to stop.
 int DispatchUnlessBusy(int event, Fl_Window* window) {
   Desktop* desktop = static_cast<Desktop*>(DesktopWindowSystem());
-  if (desktop->busy() && (IsInput(event) || event == FL_CLOSE) && window &&
-      dynamic_cast<MainWindow*>(window))
+  MainWindow* main = window ? dynamic_cast<MainWindow*>(window) : nullptr;
+  if (desktop->busy() && main && (IsInput(event) || event == FL_CLOSE)) {
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape)
+      SendMessage(main->handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (event == FL_CLOSE)
+      SendMessage(main->handle(), WM_CLOSE, 0, 0);
     return event == FL_DND_ENTER || event == FL_DND_DRAG ? 0 : 1;
+  }
   return Fl::handle_(event, window);
 }
 

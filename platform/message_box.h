@@ -14,7 +14,8 @@ class MessageBackend {
   virtual ~MessageBackend() {}
   // Shows one box and returns when the user has dismissed it; returns the
   // button pressed: IDOK for a box of the one OK button; IDYES, IDNO or
-  // IDCANCEL for MB_YESNOCANCEL (IDCANCEL where nobody can answer).
+  // IDCANCEL for MB_YESNOCANCEL (IDCANCEL where nobody can answer); IDYES
+  // or IDNO for MB_YESNO (IDNO where nobody can answer).
   virtual int Box(HWND owner, const char* text, const char* caption,
                   UINT style) = 0;
   // Sounds the alert of `style`; returns at once.
@@ -27,7 +28,8 @@ class MessageBackend {
 MessageBackend* SetMessageBackend(MessageBackend* backend);
 
 // Shows `text` under `caption` in a box owned by `owner` (0: no owner) with
-// the style MB_OK or MB_ICONHAND, or MB_YESNOCANCEL | MB_ICONQUESTION;
+// the style MB_OK or MB_ICONHAND, or MB_YESNOCANCEL or MB_YESNO with
+// MB_ICONQUESTION;
 // returns the button pressed once it is dismissed (MessageBackend::Box).
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style);
 

@@ -26,6 +26,7 @@ struct Windows {
   std::vector<WindowClass> classes;
   std::vector<std::unique_ptr<HWND__>> handles;  // never reused
   HCURSOR cursor = LoadCursor(nullptr, IDC_ARROW);
+  HWND focus = nullptr;  // the control SetFocus gave the focus last
 
   Windows() {
     for (auto kind : {WindowKind::kButton, WindowKind::kEdit}) {
@@ -265,6 +266,14 @@ BOOL UpdateWindow(HWND window) {
   return TRUE;
 }
 
+HWND SetFocus(HWND window) {
+  if (!Alive(window)) return nullptr;
+  HWND old = Alive(windows().focus) ? windows().focus : nullptr;
+  windows().focus = window;
+  ActiveWindowSystem().SetFocus(window);
+  return old;
+}
+
 HWND GetWindow(HWND window, UINT command) {
   if (!Alive(window)) return nullptr;
   if (command == GW_CHILD) {
@@ -275,7 +284,7 @@ HWND GetWindow(HWND window, UINT command) {
     std::vector<HWND> siblings = ChildrenOf(window->parent);
     auto at = std::find(siblings.begin(), siblings.end(), window);
     return at != siblings.end() && at + 1 != siblings.end() ? *(at + 1)
-                                                              : nullptr;
+                                                            : nullptr;
   }
   return nullptr;
 }

@@ -69,8 +69,12 @@ const UINT CS_HREDRAW = 0x0002;
 // Messages beyond those in win.h.
 const UINT WM_DESTROY = 0x0002;
 const UINT WM_CLOSE = 0x0010;
+const UINT WM_KEYDOWN = 0x0100;    // wParam: the key's virtual-key code
 const UINT EM_LIMITTEXT = 0x0415;  // wParam: the most characters typed
 const UINT BN_CLICKED = 0;         // the notification code of a click
+
+// Virtual-key codes.
+const WPARAM VK_ESCAPE = 0x1B;
 
 // Show states.
 const int SW_HIDE = 0;
@@ -130,6 +134,11 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int cmdShow);
 BOOL GetClientRect(HWND window, RECT* rect);
 
+// Gives the keyboard focus to the control `window`: at once when its
+// top-level window has the focus, else as soon as it gets it. Returns the
+// window that had it (0 when none is known). 0 for a dead or null handle.
+HWND SetFocus(HWND window);
+
 // GetWindow's relations: the first child, the next sibling.
 const UINT GW_HWNDNEXT = 2;
 const UINT GW_CHILD = 5;
@@ -155,6 +164,9 @@ BOOL SetWindowText(HWND window, LPCSTR text);
 // returns the one it replaces. While it is the wait cursor the windows are
 // busy: the clicks and keys that reach them are dropped, the ones already
 // waiting when it is put back too.
+// Escape and the window manager's Close still reach a busy main window, as
+// WM_KEYDOWN with VK_ESCAPE and as WM_CLOSE, so that a long command can be
+// asked to stop.
 HCURSOR SetCursor(HCURSOR cursor);
 // Paints what of `window` needs it now, from inside a long command (the
 // input that arrives meanwhile is dropped while the wait cursor shows).

@@ -28,6 +28,7 @@ const BOOL TRUE = 1;
 // Message-box styles: the buttons (MB_TYPEMASK) or'd with an icon.
 const UINT MB_OK = 0x0000;
 const UINT MB_YESNOCANCEL = 0x0003;
+const UINT MB_YESNO = 0x0004;
 const UINT MB_TYPEMASK = 0x000F;
 const UINT MB_ICONHAND = 0x0010;
 const UINT MB_ICONQUESTION = 0x0020;

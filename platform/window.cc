@@ -60,6 +60,11 @@ void TWindowsObject::ShutDownWindow() {
   delete this;
 }
 
+void TWindowsObject::EnableKBHandler() {
+  kb_handler_ = true;
+  if (HWindow) ActiveWindowSystem().EnableDialogKeys(HWindow);
+}
+
 void TWindowsObject::Show(int cmdShow) {
   if (HWindow) ShowWindow(HWindow, cmdShow);
 }
@@ -151,6 +156,7 @@ BOOL TWindow::Create() {
   HWindow = CreateWindow(class_name, Title(), Attr.Style, Attr.X, Attr.Y,
                          Attr.W, Attr.H, parent, Attr.Id, instance, this);
   if (!HWindow) return FALSE;
+  if (KBHandlerEnabled()) ActiveWindowSystem().EnableDialogKeys(HWindow);
   SetupWindow();
   return TRUE;
 }

@@ -81,6 +81,11 @@ class TWindowsObject {
   // Destroys the window and deletes the object.
   void ShutDownWindow();
   void Show(int cmdShow);
+  // The dialog-style keyboard handling for this window, as the class
+  // library's dialogs have it (WindowSystem::EnableDialogKeys): Tab and
+  // Shift+Tab move the focus through the controls, Return presses the
+  // focused button. Off unless called; takes effect once the window exists.
+  void EnableKBHandler();
 
   // Hands a message that reached the window to the response table, or to
   // the default handling. The response function may delete the object.
@@ -95,6 +100,7 @@ class TWindowsObject {
   virtual void DefaultResponse(TMessage& msg);
   // Whether Create makes this child's window with its parent's.
   bool AutoCreate = true;
+  bool KBHandlerEnabled() const { return kb_handler_; }
 
  private:
   void RemoveChild(TWindowsObject* child);
@@ -102,6 +108,7 @@ class TWindowsObject {
   std::string title_;
   std::vector<TWindowsObject*> children_;
   const TResponseEntry* responses_ = nullptr;
+  bool kb_handler_ = false;  // EnableKBHandler was called
 };
 
 // The attributes with which a TWindow's window is created.

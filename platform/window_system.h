@@ -75,6 +75,16 @@ class WindowSystem {
   virtual void SetCursorShape(int shape) = 0;
   // Paints what `window` needs painted now (UpdateWindow).
   virtual void Update(HWND window) = 0;
+
+  // Gives the keyboard focus to the control `window` (SetFocus): at once
+  // when its top-level window has it, else when that window gets it. A
+  // backend without a keyboard does nothing.
+  virtual void SetFocus(HWND window) { (void)window; }
+  // The dialog-style keyboard handling of the top-level window `window`
+  // (TWindowsObject::EnableKBHandler): Tab and Shift+Tab move the focus
+  // through its WS_TABSTOP controls in creation order, and Return presses
+  // the focused push button. A backend without a keyboard does nothing.
+  virtual void EnableDialogKeys(HWND window) { (void)window; }
 };
 
 // Makes `system` the active backend (the caller keeps ownership) and returns

@@ -15,8 +15,16 @@
 
 namespace {
 
-int announce(HWND owner, int error, const Completion& done) {
+const char kEncodeCommand[] = "Encode";
+const char kDecodeCommand[] = "Decode";
+const char kStopQuestion[] = "Stop the conversion?";
+const char kStoppedText[] = "Conversion stopped.";
+
+int announce(HWND owner, int error, const Completion& done,
+             const char* command) {
   if (error == 0) MessageBox(owner, done.text.c_str(), done.caption, MB_OK);
+  if (error == kConversionStopped)
+    MessageBox(owner, kStoppedText, command, MB_OK);
   return error;
 }
 
@@ -50,13 +58,40 @@ std::string extracted_text(const std::vector<std::string>& names) {
 
 }  // namespace
 
+int TMyWindow::RunConversion(const char* caption, BoxReporter& boxes,
+                             bool stoppable,
+                             const std::function<int()>& convert) {
+  converting_ = caption;
+  stoppable_ = stoppable;
+  stop_ = false;
+  boxes.StopWhen(&stop_);
+  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int error = convert();
+  // Done: an Escape or a Close that waited, which the cursor's change lets
+  // in, asks nothing and closes nothing (the window is still in use here).
+  stoppable_ = false;
+  SetCursor(before);
+  boxes.EndProgress();
+  converting_ = nullptr;
+  return error;
+}
+
+void TMyWindow::AskToStop() {
+  if (!converting_ || !stoppable_ || asking_ || stop_) return;
+  asking_ = true;
+  int answer = MessageBox(HWindow, kStopQuestion, converting_,
+                          MB_YESNO | MB_ICONQUESTION);
+  asking_ = false;
+  if (answer == IDYES) stop_ = true;
+}
+
 int TMyWindow::EncodeFile(const char* source) {
   BoxReporter boxes(HWindow);
   Completion done;
-  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int error = encode_command(source, &done, boxes, *disk_);
-  SetCursor(before);
-  return announce(HWindow, error, done);
+  int error = RunConversion(kEncodeCommand, boxes, true, [&] {
+    return encode_command(source, &done, boxes, *disk_);
+  });
+  return announce(HWindow, error, done, kEncodeCommand);
 }
 
 int TMyWindow::DecodeFile(const char* source) {
@@ -65,26 +100,27 @@ int TMyWindow::DecodeFile(const char* source) {
         std::string(source) +
         " is a mail message.\nExtract all of its attachments?\n"
         "(No: decode it as a MIME Base64 text.)";
-    int answer = MessageBox(HWindow, question.c_str(), "Decode",
+    int answer = MessageBox(HWindow, question.c_str(), kDecodeCommand,
                             MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES) return ExtractMail(source);
     if (answer != IDNO) return 0;
   }
   BoxReporter boxes(HWindow);
   Completion done;
-  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int error = decode_command(source, &done, boxes, *disk_);
-  SetCursor(before);
-  return announce(HWindow, error, done);
+  int error = RunConversion(kDecodeCommand, boxes, true, [&] {
+    return decode_command(source, &done, boxes, *disk_);
+  });
+  return announce(HWindow, error, done, kDecodeCommand);
 }
 
 int TMyWindow::ExtractMail(const char* source) {
   BoxReporter boxes(HWindow, true);
   WrittenFiles written;
   ExtractOptions options;
-  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int error = extract(source, options, boxes, written, *disk_);
-  SetCursor(before);
+  // The mail layer does not stop when asked: the window stays, unasked.
+  int error = RunConversion(kDecodeCommand, boxes, false, [&] {
+    return extract(source, options, boxes, written, *disk_);
+  });
   if (error) return error;
   std::string text = written.names.empty()
                          ? std::string(source) + " holds no attachments."

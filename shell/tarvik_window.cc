@@ -19,6 +19,7 @@ const TResponseEntry TMyWindow::ResponseTable[] = {
     Response(ID_FIRST + ID_BUTTON4, &TMyWindow::HandleButton4Msg),
     Response(ID_FIRST + ID_BUTTON5, &TMyWindow::HandleButton5Msg),
     Response(WM_PAINT, &TMyWindow::WMPaint),
+    Response(WM_KEYDOWN, &TMyWindow::WMKeyDown),
     {0, nullptr}};
 
 namespace {
@@ -42,6 +43,10 @@ TMyWindow::TMyWindow(TWindowsObject* AParent, const char* ATitle)
   new TButton(this, ID_BUTTON5, "Quit", 270, 95, 105, 30, FALSE);
   Edit1 = new TEdit(this, ID_EDIT1, "", 20, 70, 215, 25, 80, FALSE);
   SetResponseTable(ResponseTable);
+  // Beside the mouse, the keyboard: Tab through the controls, Return or
+  // Space on a button. Return in the field presses nothing: the window has
+  // no default button.
+  EnableKBHandler();
 }
 
 TMyWindow::~TMyWindow() {}
@@ -54,6 +59,8 @@ void TMyWindow::GetWindowClass(WNDCLASS& AWndClass) {
 
 void TMyWindow::SetupWindow() {
   TWindow::SetupWindow();
+  // What is typed first goes into the field.
+  SetFocus(Edit1->HWindow);
   // "tarvik FILE", as a file manager starts it: FILE is taken as if chosen
   // with Browse, so the outputs go beside it. A FILE that cannot be taken
   // so goes into the field as it was given, if it fits; the field holds
@@ -132,3 +139,16 @@ void TMyWindow::HandleButton4Msg(TMessage&) {
 }
 
 void TMyWindow::HandleButton5Msg(TMessage&) { CloseWindow(); }
+
+void TMyWindow::WMKeyDown(TMessage& Msg) {
+  if (converting_ && Msg.WParam == VK_ESCAPE)
+    AskToStop();
+  else
+    DefaultResponse(Msg);
+}
+
+BOOL TMyWindow::CanClose() {
+  if (!converting_) return TWindow::CanClose();
+  AskToStop();
+  return FALSE;
+}

@@ -6,11 +6,15 @@
 #ifndef TARVIK_SHELL_TARVIK_WINDOW_H_
 #define TARVIK_SHELL_TARVIK_WINDOW_H_
 
+#include <functional>
+
 #include "engine/disk.h"
 #include "engine/stream.h"
 #include "engine/token.h"
 #include "platform/controls.h"
 #include "platform/window.h"
+
+class BoxReporter;
 
 const int ID_BUTTON1 = 101;  // Encode
 const int ID_BUTTON2 = 102;  // Decode
@@ -29,6 +33,9 @@ class TMyWindow : public TWindow {
   // The framework's class attributes with the light grey brush and ICON_1.
   void GetWindowClass(WNDCLASS& AWndClass) override;
   void SetupWindow() override;
+  // While a conversion runs the window stays (FALSE), after asking whether
+  // to stop it (AskToStop); else TRUE when every child agrees.
+  BOOL CanClose() override;
 
   // convert() (engine/convert.h) with its reports shown as message boxes
   // owned by this window: nonzero `whatToDo` encodes into the file
@@ -64,6 +71,9 @@ class TMyWindow : public TWindow {
   void HandleButton3Msg(TMessage& Msg);
   void HandleButton4Msg(TMessage& Msg);
   void HandleButton5Msg(TMessage& Msg);
+  // Escape: while a conversion runs, asks whether to stop it (AskToStop);
+  // else nothing.
+  void WMKeyDown(TMessage& Msg);
   static const TResponseEntry ResponseTable[];
 
   // What the Encode and Decode commands do with `source` typed in the edit
@@ -72,7 +82,9 @@ class TMyWindow : public TWindow {
   // when they return. Return the conversion's result. A mail message or an
   // mbox (mail/looks_like_mail.h) is decoded only after a question: Yes
   // extracts its attachments (ExtractMail), No decodes it by the classic
-  // rules, Cancel does nothing (and gives 0).
+  // rules, Cancel does nothing (and gives 0). A conversion that the user
+  // stopped (AskToStop) leaves no output and announces "Conversion
+  // stopped."; they return kConversionStopped then.
   int EncodeFile(const char* source);
   int DecodeFile(const char* source);
   // The attachments of the mail `source` written into the current
@@ -87,9 +99,25 @@ class TMyWindow : public TWindow {
 
   TEdit* Edit1;
 
+  // The question "Stop the conversion?" (Yes, No) under the running
+  // command's caption; Yes stops it at its next block. Asked once at a
+  // time, and only while a conversion that can stop runs.
+  void AskToStop();
+
  private:
+  // Runs `convert` under the wait cursor as the command `caption`, the
+  // window kept open meanwhile; with `stoppable`, `boxes` stops it when the
+  // user asks (AskToStop). The title as it was afterwards. Returns what
+  // `convert` returned.
+  int RunConversion(const char* caption, BoxReporter& boxes, bool stoppable,
+                    const std::function<int()>& convert);
+
   PosixDisk posix_disk_;
   Disk* disk_ = &posix_disk_;
+  const char* converting_ = nullptr;  // the running command's caption
+  bool stoppable_ = false;            // it stops when asked
+  bool stop_ = false;                 // the user asked it to stop
+  bool asking_ = false;               // the question is shown
 };
 
 #endif  // TARVIK_SHELL_TARVIK_WINDOW_H_

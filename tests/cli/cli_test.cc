@@ -1,12 +1,20 @@
 // The built tarvik-cli: its lines on standard output and standard error, and
-// its exit status.
+// its exit status; stopped by Ctrl-C.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_process.h"
@@ -515,6 +523,70 @@ TEST(CommandLine, ErrorsNameTheOptionAsTyped) {
     EXPECT_FALSE(ParseCommandLine(c.args, &line, &error)) << c.error;
     EXPECT_EQ(c.error, error);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C (SIGINT) during an encoding whose progress line shows: the run
+// stops at its next block, erases the line, leaves no output and no
+// temporary, and exits 130. Before, the signal killed it with the line left
+// on the terminal.
+class InterruptTest : public TempDirTest {};
+
+TEST_F(InterruptTest, CtrlCStopsErasesTheLineAndExits130) {
+  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
+  // Never without a writer; a full pipe makes the feeder wait, not block.
+  int fifo = open("slow.fifo", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fifo, 0);
+  int terminal, side;
+  ASSERT_EQ(0, openpty(&terminal, &side, nullptr, nullptr, nullptr));
+  int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out, 1);
+    dup2(side, 2);  // the progress line's terminal
+    execl(TARVIK_CLI, TARVIK_CLI, "encode", "slow.fifo", nullptr);
+    _exit(127);
+  }
+  close(side);
+  close(out);
+  // The input comes slowly, a block at a time, until the test has seen
+  // the progress line; the run then stops at the next block.
+  std::atomic<bool> feeding(true);
+  std::thread feeder([&] {
+    std::string block(1 << 12, 'f');
+    while (feeding) {
+      if (write(fifo, block.data(), block.size()) < 0 && errno != EAGAIN) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  std::string screen;
+  char buf[512];
+  while (screen.find("tarvik-cli: slow.fifo: ") == std::string::npos) {
+    pollfd p{terminal, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) break;
+    ssize_t n = read(terminal, buf, sizeof buf);
+    if (n <= 0) break;
+    screen.append(buf, n);
+  }
+  ASSERT_NE(std::string::npos, screen.find("tarvik-cli: slow.fifo: "))
+      << screen;
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  feeding = false;
+  feeder.join();
+  for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;)
+    screen.append(buf, n);
+  close(terminal);
+  close(fifo);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by " << WTERMSIG(status);
+  EXPECT_EQ(130, WEXITSTATUS(status));
+  EXPECT_EQ("\r\033[K", screen.substr(screen.size() - 4)) << screen;
+  EXPECT_EQ((std::vector<std::string>{"out.txt", "slow.fifo"}), ListDir());
+  EXPECT_EQ("", ReadFile("out.txt"));
 }
 
 }  // namespace

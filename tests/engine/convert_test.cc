@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
 
 namespace {
@@ -67,9 +68,9 @@ TEST_F(ConvertTest, ProgressCountsTheInputsBytes) {
   WriteFile("in.bin", std::string(kSize, 'q'));
   ASSERT_EQ(0, Encode("in.bin", "in.b64"));
   using Steps = std::vector<std::pair<long long, long long>>;
-  EXPECT_EQ((Steps{{65536, kSize}, {131072, kSize}, {196608, kSize},
-                   {kSize, kSize}}),
-            recording_.progress());
+  EXPECT_EQ(
+      (Steps{{65536, kSize}, {131072, kSize}, {196608, kSize}, {kSize, kSize}}),
+      recording_.progress());
   long long encoded = static_cast<long long>(ReadFile("in.b64").size());
   recording_.Clear();
   ASSERT_EQ(0, Decode("in.b64"));
@@ -130,7 +131,8 @@ TEST_F(ConvertTest, TextIsKeptAndTheMessageSaysWhereTheBytesAre) {
   const std::string prefix = "failure Error|The decoded content is in ";
   const std::string last = Messages()[1];
   ASSERT_EQ(prefix, last.substr(0, prefix.size()));
-  std::string where = last.substr(prefix.size(), last.size() - prefix.size() - 1);
+  std::string where =
+      last.substr(prefix.size(), last.size() - prefix.size() - 1);
   EXPECT_NE(kScratch, where);
   EXPECT_EQ("ABC", ReadFile(where));
 }
@@ -340,6 +342,67 @@ TEST_F(ConvertTest, ReadErrorEndsTheConversion) {
     EXPECT_EQ(input, ReadFile("in.txt"));
   }
   UseDisk(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A conversion that its reporter stops (Progress answering false) ends with
+// kConversionStopped, reports nothing, and leaves the input, every file of
+// an output's name and the scratch name as they were, without temporaries;
+// only a section completed before the stop has its file.
+TEST_F(ConvertTest, AStoppedConversionLeavesEverythingAsItWas) {
+  const std::string big(300 * 1024, 'b');  // several blocks of input
+  struct Case {
+    const char* name;
+    Direction direction;
+    std::string input;  // in.txt
+    long stop_at;       // the Progress call that answers false
+    std::vector<std::pair<std::string, std::string>> after;  // besides in.txt
+  } cases[] = {
+      {"encode", ENCODE, big, 2, {{"in.b64", "old"}}},
+      {"encode at once", ENCODE, big, 1, {{"in.b64", "old"}}},
+      {"decode in place",
+       DECODE,
+       "Content-transfer-encoding: base64\r\n\r\n" + ModelBody(big),
+       2,
+       {}},
+      {"decode named",
+       DECODE,
+       ModelEncodedFile("out.bin", big),
+       3,
+       {{"out.bin", "old"}}},
+      {"a section before",
+       DECODE,
+       ModelEncodedFile("a.bin", "first") + ModelEncodedFile("out.bin", big),
+       2,
+       {{"a.bin", "first"}, {"out.bin", "old"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : ListDir()) ASSERT_EQ(0, unlink(f.c_str()));
+    WriteFile("in.txt", c.input);
+    WriteFile("in.b64", "old");
+    WriteFile("out.bin", "old");
+    recording_.Clear();
+    recording_.StopAt(c.stop_at);
+    std::string dest = "in.b64";
+    EXPECT_EQ(kConversionStopped,
+              convert(c.direction, "in.txt", &dest, recording_, disk()));
+    EXPECT_EQ(c.stop_at, static_cast<long>(recording_.progress().size()));
+    EXPECT_EQ(Lines{}, Messages());
+    EXPECT_EQ(c.input, ReadFile("in.txt"));
+    std::vector<std::string> files = {"in.b64", "in.txt", "out.bin"};
+    for (const auto& f : c.after) {
+      if (std::find(files.begin(), files.end(), f.first) == files.end())
+        files.push_back(f.first);
+      EXPECT_EQ(f.second, ReadFile(f.first)) << f.first;
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, ListDir());  // no temporary, no scratch file
+    EXPECT_EQ(0, OpenFiles());
+  }
 }
 
 }  // namespace

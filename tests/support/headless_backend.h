@@ -3,7 +3,8 @@
 // order; what display contexts draw is kept as a list of operations; the
 // user's input is played from a script of steps inside the message loop, or
 // sent at once; the file-open dialog gives the answer set beforehand; help
-// requests are recorded.
+// requests are recorded, and so are the focus and the windows with
+// dialog-style keys.
 #ifndef TARVIK_TESTS_SUPPORT_HEADLESS_BACKEND_H_
 #define TARVIK_TESTS_SUPPORT_HEADLESS_BACKEND_H_
 
@@ -104,9 +105,21 @@ class HeadlessWindowSystem : public WindowSystem {
   int ChooseFile(HWND owner, const std::string& filter,
                  std::string* path) override;
   bool Help(HWND owner, const char* file, UINT command, DWORD data) override;
-  void SetCursorShape(int shape) override { cursor_shapes_.push_back(shape); }
+  void SetCursorShape(int shape) override {
+    cursor_shapes_.push_back(shape);
+    if (on_cursor) on_cursor(shape);
+  }
+  // Runs after each cursor change, as the input that waited comes in then.
+  std::function<void(int shape)> on_cursor;
   // Paints `window` if it needs it.
   void Update(HWND window) override;
+  // Recorded: the control that has the focus, the windows with dialog keys.
+  void SetFocus(HWND window) override { focus_ = window; }
+  void EnableDialogKeys(HWND window) override {
+    dialog_keys_.push_back(window);
+  }
+  HWND focus() const { return focus_; }
+  const std::vector<HWND>& dialog_keys() const { return dialog_keys_; }
 
  private:
   Window* Record(HWND window);
@@ -122,6 +135,8 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<HWND> needs_paint_;
   std::vector<int> cursor_shapes_;
   int updates_ = 0;
+  HWND focus_ = nullptr;
+  std::vector<HWND> dialog_keys_;
   int answer_result_ = IDCANCEL;
   std::string answer_path_;
 };

@@ -4,8 +4,9 @@
 int RecordingBackend::Box(HWND owner, const char* text, const char* caption,
                           UINT style) {
   events_.push_back(Event{Event::BOX, owner, text, caption, style});
-  if ((style & MB_TYPEMASK) != MB_YESNOCANCEL) return IDOK;
-  if (answers_.empty()) return IDCANCEL;
+  const UINT type = style & MB_TYPEMASK;
+  if (type != MB_YESNOCANCEL && type != MB_YESNO) return IDOK;
+  if (answers_.empty()) return type == MB_YESNO ? IDNO : IDCANCEL;
   int answer = answers_.front();
   answers_.erase(answers_.begin());
   return answer;

@@ -22,8 +22,9 @@ class RecordingBackend : public MessageBackend {
           UINT style) override;
   void Beep(UINT style) override;
 
-  // The buttons that the next questions (MB_YESNOCANCEL boxes) are answered
-  // with, in turn; a question without an answer left gets IDCANCEL.
+  // The buttons that the next questions (MB_YESNOCANCEL and MB_YESNO boxes)
+  // are answered with, in turn; a question without an answer left gets
+  // IDCANCEL, or IDNO where there is no Cancel.
   void Answer(std::vector<int> answers) { answers_ = std::move(answers); }
 
   const std::vector<Event>& events() const { return events_; }

@@ -23,10 +23,15 @@ class RecordingReporter : public Reporter {
     reports_.push_back(Entry{m.kind, m.text, m.caption, m.beep, m.os_error});
   }
 
-  // Each Progress call: the bytes done, and the total.
-  void Progress(long long done, long long total) override {
+  // Each Progress call: the bytes done, and the total. The conversion goes
+  // on unless StopAt asked for a stop.
+  bool Progress(long long done, long long total) override {
     progress_.push_back({done, total});
+    return stop_at_ < 0 || static_cast<long>(progress_.size()) < stop_at_;
   }
+  // The `n`th Progress call (from 1) and those after it answer false, as a
+  // user who stops the conversion then; n < 0: never (the default).
+  void StopAt(long n) { stop_at_ = n; }
 
   const std::vector<Entry>& reports() const { return reports_; }
   const std::vector<std::pair<long long, long long>>& progress() const {
@@ -43,6 +48,7 @@ class RecordingReporter : public Reporter {
   std::vector<std::string> Lines() const;
 
  private:
+  long stop_at_ = -1;
   std::vector<Entry> reports_;
   std::vector<std::pair<long long, long long>> progress_;
 };

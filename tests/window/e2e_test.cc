@@ -5,7 +5,11 @@
 // folder. Installed under a prefix of its own, finds its help file, and
 // opens one help viewer however often Help is clicked. Decoding a mail asks
 // first, and the question's keys choose extract, the classic rules or
-// nothing. Every wait is bounded.
+// nothing. The keyboard alone reaches every control; boxes are as wide as
+// their captions and dialogs to the window manager, and leave the window
+// painted whole; every window follows the scale; Browse takes a path typed
+// at any speed; a long conversion shows its progress in the title and stops
+// when asked. Every wait is bounded.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -119,15 +124,20 @@ void Stop(pid_t pid) {
   }
 }
 
+bool AwaitPainted(const std::string& display, unsigned long main, int scale,
+                  Screenshot* shot);
+int Differences(const Screenshot& a, const Screenshot& b, int x0, int y0,
+                int x1, int y1);
+
 class EndToEndTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
     xvfb_ = FindProgram("Xvfb");
     xdotool_ = FindProgram("xdotool");
-    ASSERT_FALSE(xvfb_.empty()) << "Xvfb is missing: run scripts/install-deps";
-    ASSERT_FALSE(xdotool_.empty())
-        << "xdotool is missing: run scripts/install-deps";
+    if (xvfb_.empty() || xdotool_.empty())
+      GTEST_SKIP() << "Xvfb or xdotool is missing (scripts/install-deps "
+                      "--test installs them): the real window is not tried";
     log_ = dir_ + "/x.log";
 
     // Xvfb finds a free display itself and writes its number to the pipe.
@@ -224,6 +234,34 @@ class EndToEndTest : public TempDirTest {
     return ::testing::AssertionSuccess();
   }
 
+  // Starts tarvik with `env` added and waits for its main window, painted
+  // at `scale`; 0 when it did not come.
+  unsigned long StartTarvik(const std::vector<std::string>& env = {},
+                            int scale = 1) {
+    std::vector<std::string> all = {"DISPLAY=" + display_};
+    all.insert(all.end(), env.begin(), env.end());
+    program_ = Spawn({TARVIK_PROGRAM}, all, log_);
+    unsigned long main = AwaitWindow("Tarvik");
+    Screenshot shot;
+    if (main && !AwaitPainted(display_, main, scale, &shot)) return 0;
+    return main;
+  }
+
+  // Gives `window` the keyboard focus, as a window manager does when the
+  // user picks a window.
+  void Focus(unsigned long window) {
+    Xdotool({"windowfocus", "--sync", std::to_string(window)});
+  }
+
+  // The size of `window`.
+  std::pair<int, int> Size(unsigned long window) {
+    std::string g =
+        Xdotool({"getwindowgeometry", "--shell", std::to_string(window)});
+    size_t w = g.find("WIDTH="), h = g.find("HEIGHT=");
+    if (w == std::string::npos || h == std::string::npos) return {0, 0};
+    return {std::atoi(g.c_str() + w + 6), std::atoi(g.c_str() + h + 7)};
+  }
+
   std::string xvfb_, xdotool_, log_, display_;
   pid_t server_ = -1, program_ = -1;
 };
@@ -245,7 +283,7 @@ bool AwaitPainted(const std::string& display, unsigned long main, int scale,
     return CaptureWindow(display, main, shot) &&
            AnyPixel(*shot, 20 * s, 0, 370 * s, 50 * s, 0x0000FF) &&  // logo
            AnyPixel(*shot, 20 * s, 95 * s, 235 * s, 115 * s,
-                    0x000000) &&                    // the prompt
+                    0x000000) &&                   // the prompt
            shot->At(127 * s, 82 * s) == 0xFFFFFF;  // the field
   });
 }
@@ -265,10 +303,16 @@ TEST_F(EndToEndTest, EncodeDecodeQuitInTheRealWindow) {
   // The screenshot, once the logo, the prompt and the field are drawn.
   Screenshot shot;
   ASSERT_TRUE(AwaitPainted(display_, main, 1, &shot))
-      << "the window was not painted\n" << Log();
+      << "the window was not painted\n"
+      << Log();
   EXPECT_TRUE(WritePng(shot, SCREENSHOT_PATH));
   EXPECT_EQ(397, shot.width);
   EXPECT_EQ(172, shot.height);
+  // The classic window as the README shows it, pixel for pixel: keyboard
+  // use changes nothing for a window that has not had the focus.
+  Screenshot readme;
+  ASSERT_TRUE(ReadPng(README_PICTURE, &readme));
+  EXPECT_EQ(0, Differences(readme, shot, 0, 0, shot.width, shot.height));
   EXPECT_EQ(0xC0C0C0u, shot.At(5, 5));     // the class brush
   EXPECT_EQ(0xC0C0C0u, shot.At(380, 60));  // right of the buttons
 
@@ -366,7 +410,8 @@ std::vector<std::pair<pid_t, std::string>> HelpViewers(const std::string& dir) {
     pid_t pid = std::atoi(e->d_name);
     if (pid <= 0) continue;
     std::string cmdline;
-    FILE* f = std::fopen(("/proc/" + std::string(e->d_name) + "/cmdline").c_str(), "r");
+    FILE* f = std::fopen(
+        ("/proc/" + std::string(e->d_name) + "/cmdline").c_str(), "r");
     if (!f) continue;
     for (int c; (c = std::fgetc(f)) != EOF;) cmdline += static_cast<char>(c);
     std::fclose(f);
@@ -384,8 +429,8 @@ std::vector<std::pair<pid_t, std::string>> HelpViewers(const std::string& dir) {
 TEST_F(EndToEndTest, InstalledAnywhereHelpFindsItsFileInOneViewer) {
   // An install under a prefix of its own, which the build never named.
   const std::string prefix = dir_ + "/prefix";
-  pid_t install = Spawn({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix},
-                        {}, log_);
+  pid_t install = Spawn(
+      {CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, {}, log_);
   ASSERT_EQ(0, WaitExit(install)) << Log();
   ASSERT_EQ(0, mkdir("elsewhere", 0755));
   ASSERT_EQ(0, chdir("elsewhere"));  // no help file here either
@@ -434,16 +479,18 @@ TEST_F(EndToEndTest, AFileOrTextDroppedFromAnotherProgram) {
   ASSERT_TRUE(XdndDrop(display_, main, 127, 82, "text/uri-list",
                        "file://" + dir_ + "/drop%20dir/dropped.txt\r\n",
                        &error))
-      << error << "\n" << Log();
+      << error << "\n"
+      << Log();
   // The field is read by Encode, which names the file it encodes.
   ClickAt(main, 72, 145);  // Encode
   ASSERT_TRUE(CloseBox("Encode complete."));
   EXPECT_TRUE(Exists("drop dir/dropped.b64")) << Log();  // beside the file
 
   // Text dropped on the window outside the field goes into it as it came.
-  ASSERT_TRUE(XdndDrop(display_, main, 300, 30, "UTF8_STRING", "no such file",
-                       &error))
-      << error << "\n" << Log();
+  ASSERT_TRUE(
+      XdndDrop(display_, main, 300, 30, "UTF8_STRING", "no such file", &error))
+      << error << "\n"
+      << Log();
   ClickAt(main, 72, 145);
   ASSERT_TRUE(CloseBox("no such file"));  // "File not found." names it
 }
@@ -496,7 +543,7 @@ TEST_F(EndToEndTest, ALongConversionIsBusyRepaintsAndIgnoresClicks) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(0u, FindWindow("Decode complete."));
   EXPECT_EQ(0u, FindWindow("Error"));
-  EXPECT_NE(0u, FindWindow("Tarvik"));  // not quit
+  EXPECT_NE(0u, FindWindow("Tarvik"));            // not quit
   EXPECT_EQ(0u, FindWindow("Encode complete."));  // no second encode
   EXPECT_EQ(ModelEncodedFile("slow.fif", std::string(9 << 20, 'f')),
             ReadFile("slow.b64"));
@@ -505,13 +552,14 @@ TEST_F(EndToEndTest, ALongConversionIsBusyRepaintsAndIgnoresClicks) {
 }
 
 TEST_F(EndToEndTest, AtScale2EveryPixelIsASquareOfFour) {
-  program_ = Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_, "TARVIK_SCALE=2"},
-                   log_);
+  program_ =
+      Spawn({TARVIK_PROGRAM}, {"DISPLAY=" + display_, "TARVIK_SCALE=2"}, log_);
   unsigned long main = AwaitWindow("Tarvik");
   ASSERT_NE(0u, main) << "no main window\n" << Log();
   Screenshot shot;
   ASSERT_TRUE(AwaitPainted(display_, main, 2, &shot))
-      << "the window was not painted\n" << Log();
+      << "the window was not painted\n"
+      << Log();
   EXPECT_TRUE(WritePng(shot, SCREENSHOT_2X_PATH));
   EXPECT_EQ(2 * 397, shot.width);
   EXPECT_EQ(2 * 172, shot.height);
@@ -533,6 +581,289 @@ TEST_F(EndToEndTest, AtScale2EveryPixelIsASquareOfFour) {
   int status = WaitExit(program_);
   ASSERT_NE(-1, status) << "tarvik did not end\n" << Log();
   program_ = -1;
+}
+
+// The pixels of `a` and `b` that differ inside x0 <= x < x1, y0 <= y < y1.
+int Differences(const Screenshot& a, const Screenshot& b, int x0, int y0,
+                int x1, int y1) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (int y = y0; y < y1 && y < a.height; ++y)
+    for (int x = x0; x < x1 && x < a.width; ++x)
+      if (a.At(x, y) != b.At(x, y)) ++n;
+  return n;
+}
+
+// The classic encoding of "x" under the name out.bin.
+const char kEncodedX[] =
+    "Content-Type: text/plain; charset=US-ASCII; name=out.bin\r\n"
+    "Content-transfer-encoding: base64\r\n\r\neA==\r\n";
+
+// From the field, where the focus starts, Tab (and Shift+Tab backwards)
+// moves through the buttons in the order Encode, Decode, Help,
+// Browse, Quit and round to the field again, and Return or Space presses
+// the focused one. Before, the
+// focus started on Encode and Tab did nothing.
+TEST_F(EndToEndTest, TheKeyboardAloneReachesEveryButtonInItsOrder) {
+  WriteFile("data.txt", kEncodedX);
+  WriteFile("tarvik.hlp", ReadFile(BUILD_DIR "/tarvik.hlp"));  // found first
+  struct Case {
+    int tabs;
+    const char* tab;  // the key that moves the focus
+    const char* key;
+    const char* window;  // the window that comes; "" for the program's end
+  } cases[] = {
+      {1, "Tab", "Return", "Encode complete."},
+      {2, "Tab", "space", "Decode complete."},
+      {3, "Tab", "Return", "Tarvik Help"},
+      {4, "Tab", "space", "Open"},
+      {5, "Tab", "Return", ""},
+      {1, "shift+Tab", "space", ""},
+      {2, "shift+Tab", "Return", "Open"},
+      {2, "ISO_Left_Tab", "Return", "Open"},  // Shift+Tab in most layouts
+      {7, "Tab", "Return", "Encode complete."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tabs) + " " + c.tab + " " + c.key);
+    unsigned long main = StartTarvik();
+    ASSERT_NE(0u, main) << "no main window\n" << Log();
+    Focus(main);
+    Xdotool({"type", "--delay", "5", "data.txt"});  // no click first
+    for (int i = 0; i < c.tabs; ++i) Xdotool({"key", c.tab});
+    Xdotool({"key", c.key});
+    if (*c.window) {
+      unsigned long w = AwaitWindow(c.window);
+      EXPECT_NE(0u, w) << Log();
+      if (std::string(c.window) == "Tarvik Help") {
+        for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
+      } else if (w) {
+        Focus(w);
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(WaitFor([&] { return FindWindow(c.window) == 0; }));
+      }
+      Stop(program_);
+    } else {
+      EXPECT_EQ(0, WaitExit(program_)) << Log();
+    }
+    program_ = -1;
+  }
+  EXPECT_EQ("x", ReadFile("out.bin"));
+}
+
+// Return in the field presses no button (the window has none by default),
+// and Escape in the idle window does nothing: no box, no end.
+TEST_F(EndToEndTest, ReturnInTheFieldAndEscapeDoNothing) {
+  WriteFile("data.txt", kEncodedX);
+  unsigned long main = StartTarvik();
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  Focus(main);
+  Xdotool({"type", "--delay", "5", "data.txt"});
+  Xdotool({"key", "Return", "KP_Enter", "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(0u, FindWindow("Encode complete."));
+  EXPECT_EQ(0u, FindWindow("Decode complete."));
+  EXPECT_EQ(main, FindWindow("Tarvik"));
+  EXPECT_FALSE(Exists("data.b64"));
+  // The text typed is still there for a button.
+  Xdotool({"key", "Tab", "Return"});
+  EXPECT_TRUE(CloseBox("Encode complete."));
+}
+
+// A box is as wide as its caption needs (the path that was not found, of
+// 79 characters), cannot be resized, is a dialog to the window manager, and
+// leaves the window painted as it was. Before, its caption was cut and it
+// offered to be maximised.
+TEST_F(EndToEndTest, ABoxFitsItsCaptionAndTheWindowIsPaintedWholeAfter) {
+  unsigned long main = StartTarvik();
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  Screenshot before, after;
+  ASSERT_TRUE(AwaitPainted(display_, main, 1, &before));
+  const std::string path = std::string(70, 'n') + "/nothing";
+  ASSERT_EQ(78u, path.size());
+  TypeIntoField(main, path);
+  Screenshot typed;
+  ASSERT_TRUE(CaptureWindow(display_, main, &typed));
+  ClickAt(main, 72, 145);  // Encode
+  unsigned long box = AwaitWindow(path);
+  ASSERT_NE(0u, box) << Log();
+  std::pair<int, int> size = Size(box);
+  // Even in a narrow font, 78 characters take 5 pixels each.
+  EXPECT_GT(size.first, 78 * 5 + 100);
+  WindowManagerHints hints;
+  ASSERT_TRUE(ReadWindowManagerHints(display_, box, &hints));
+  EXPECT_EQ(std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"},
+            hints.types);
+  EXPECT_EQ(size.first, hints.min_width);
+  EXPECT_EQ(size.first, hints.max_width);
+  EXPECT_EQ(size.second, hints.min_height);
+  EXPECT_EQ(size.second, hints.max_height);
+  ASSERT_TRUE(CloseBox(path));
+  // The focus moved from the field to Encode, which was clicked; all else
+  // is as it was: the logo and the prompt as before the path was typed, the
+  // buttons on the right as they were then.
+  ASSERT_TRUE(WaitFor([&] {
+    return CaptureWindow(display_, main, &after) &&
+           Differences(before, after, 0, 0, after.width, 60) == 0;
+  })) << Differences(before, after, 0, 0, after.width, 60);
+  EXPECT_EQ(0, Differences(before, after, 0, 95, 260, 125));
+  EXPECT_EQ(0, Differences(typed, after, 260, 0, after.width, after.height));
+}
+
+// The help viewer and the File Open dialog follow the scale as the main
+// window does, whether TARVIK_SCALE or the display's Xft.dpi sets it.
+// Before, they stayed at scale 1.
+TEST_F(EndToEndTest, TheHelpViewerAndBrowseFollowTheScale) {
+  WriteFile("tarvik.hlp", ReadFile(BUILD_DIR "/tarvik.hlp"));  // found first
+  struct Case {
+    const char* name;
+    std::string variable;   // TARVIK_SCALE
+    std::string resources;  // the display's, "" for none
+    int scale;
+    std::pair<int, int> help, open;  // the sizes of the two windows
+  } cases[] = {{"scale 1", "", "", 1, {}, {}},
+               {"TARVIK_SCALE=2", "2", "", 2, {}, {}},
+               {"Xft.dpi 192", "", "Xft.dpi:\t192\n", 2, {}, {}}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SetXResources(display_, c.resources));
+    const int s = c.scale;
+    unsigned long main = StartTarvik({"TARVIK_SCALE=" + c.variable}, s);
+    ASSERT_NE(0u, main) << "no main window\n" << Log();
+    ClickAt(main, 322 * s, 145 * s);  // Help
+    unsigned long viewer = AwaitWindow("Tarvik Help");
+    ASSERT_NE(0u, viewer) << Log();
+    // The viewer is scaled once it is shown.
+    WaitFor([&] { return (c.help = Size(viewer)).first > 530 * (s - 1); });
+    for (const auto& v : HelpViewers(dir_)) kill(v.first, SIGTERM);
+    ClickAt(main, 322 * s, 75 * s);  // Browse
+    unsigned long chooser = AwaitWindow("Open");
+    ASSERT_NE(0u, chooser) << Log();
+    c.open = Size(chooser);
+    Focus(chooser);
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Open") == 0; }));
+    Stop(program_);
+    program_ = -1;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Case& one = cases[0];
+    EXPECT_EQ(c.scale * one.help.first, c.help.first);
+    EXPECT_EQ(c.scale * one.help.second, c.help.second);
+    EXPECT_EQ(c.scale * one.open.first, c.open.first);
+    EXPECT_EQ(c.scale * one.open.second, c.open.second);
+  }
+}
+
+// A path typed into Browse's name field at 1 ms a key lands as typed.
+// Before, the field's completion mixed the names it found into it.
+TEST_F(EndToEndTest, BrowseTakesAPathTypedAtAnySpeed) {
+  ASSERT_EQ(0, mkdir("photos", 0755));
+  ASSERT_EQ(0, mkdir("photos/2024", 0755));
+  WriteFile("photos/2024/photo.jpg", "jpeg");
+  WriteFile("photos/2024/photograph.jpg", "other");
+  unsigned long main = StartTarvik();
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  ClickAt(main, 322, 75);  // Browse
+  unsigned long chooser = AwaitWindow("Open");
+  ASSERT_NE(0u, chooser) << Log();
+  Focus(chooser);
+  Xdotool({"type", "--delay", "1", dir_ + "/photos/2024/photo.jpg"});
+  Xdotool({"key", "Return"});
+  ASSERT_TRUE(WaitFor([&] { return FindWindow("Open") == 0; }));
+  ClickAt(main, 72, 145);  // Encode, into the chosen file's directory
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  EXPECT_EQ(ModelEncodedFile("photo.jpg", "jpeg"),
+            ReadFile("photos/2024/photo.b64"));
+}
+
+// A long conversion in the window, fed slowly through a FIFO: after a
+// second its progress is in the title, the client area unchanged; Escape
+// and the window manager's Close ask "Stop the conversion?" (N goes on, Y
+// stops it at the next block with "Conversion stopped."); nothing is left
+// of the output, and the title is "Tarvik" again.
+TEST_F(EndToEndTest, ALongConversionShowsItsProgressAndStopsWhenAsked) {
+  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
+  int fifo = open("slow.fifo", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fifo, 0);
+  std::atomic<bool> feeding(true);
+  std::thread feeder([&] {
+    std::string block(1 << 12, 'f');
+    while (feeding) {
+      if (write(fifo, block.data(), block.size()) < 0 && errno != EAGAIN) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  struct Feeding {
+    std::atomic<bool>* on;
+    std::thread* feeder;
+    ~Feeding() {
+      *on = false;
+      feeder->join();
+    }
+  } ends_with_the_test{&feeding, &feeder};
+
+  unsigned long main = StartTarvik();
+  ASSERT_NE(0u, main) << "no main window\n" << Log();
+  TypeIntoField(main, "slow.fifo");
+  Xdotool({"mousemove", "--window", std::to_string(main), "72", "145"});
+  Screenshot before, during;
+  ASSERT_TRUE(CaptureWindow(display_, main, &before));
+  Xdotool({"click", "1"});  // Encode
+  std::string title;
+  ASSERT_TRUE(WaitFor([&] {
+    title = Xdotool({"getwindowname", std::to_string(main)});
+    return title.compare(0, 9, "Tarvik - ") == 0;
+  })) << title
+      << Log();
+  EXPECT_NE(std::string::npos, title.find(" MB\n")) << title;  // no total
+  ASSERT_TRUE(CaptureWindow(display_, main, &during));
+  // The focus went from the field to Encode, clicked; all else is as
+  // before: the logo, the prompt, the other buttons.
+  const int w = during.width, h = during.height;
+  EXPECT_EQ(0, Differences(before, during, 0, 0, w, 60));
+  EXPECT_EQ(0, Differences(before, during, 0, 95, 260, 125));
+  EXPECT_EQ(0, Differences(before, during, 130, 125, w, h));
+  EXPECT_EQ(0, Differences(before, during, 260, 0, w, h));
+  WriteFile("title-during-the-job.txt", title);
+
+  // Escape, then No (N, or Escape in the question): the conversion goes on.
+  unsigned long question = 0;
+  for (const char* no : {"n", "Escape"}) {
+    SCOPED_TRACE(no);
+    Focus(main);
+    Xdotool({"key", "Escape"});
+    question = AwaitWindow("Encode");
+    ASSERT_NE(0u, question) << Log();
+    Focus(question);
+    Xdotool({"key", no});
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Encode") == 0; }));
+    std::string later;
+    ASSERT_TRUE(WaitFor([&] {
+      later = Xdotool({"getwindowname", std::to_string(main)});
+      return later != title && later.compare(0, 9, "Tarvik - ") == 0;
+    })) << later;
+    title = later;
+  }
+
+  // The window manager's Close, then Yes: stopped.
+  ASSERT_TRUE(AskToClose(display_, main));
+  question = AwaitWindow("Encode");
+  ASSERT_NE(0u, question) << Log();
+  Focus(question);
+  Xdotool({"key", "y"});
+  ASSERT_TRUE(WaitFor([&] {
+    std::string name = Xdotool({"getwindowname", std::to_string(main)});
+    return name == "Tarvik\n";
+  }));
+  ASSERT_TRUE(CloseBox("Encode"));  // "Conversion stopped."
+  EXPECT_EQ(0u, FindWindow("Encode complete."));
+  EXPECT_EQ(main, FindWindow("Tarvik"));  // not closed
+  std::vector<std::string> files = ListDir();
+  EXPECT_EQ((std::vector<std::string>{"slow.fifo", "title-during-the-job.txt",
+                                      "x.log", "xdotool.out"}),
+            files);
+  close(fifo);
 }
 
 }  // namespace

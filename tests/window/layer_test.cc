@@ -1,13 +1,16 @@
 // The stand-in layer's own rules, on the headless window system: display and
 // memory contexts and bitmaps given back once and counted, text and copies
 // drawn only where they can be, the object tree's ownership, the help file's
-// search, and what a window object does without a window.
+// search, what a window object does without a window, the keyboard's
+// focus and dialog keys, and the console's answers.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/console_backend.h"
 #include "platform/display_scale.h"
 #include "platform/drop.h"
 #include "platform/help.h"
@@ -184,6 +187,47 @@ TEST(ObjectTree, WindowWithoutAWindowSystemStaysWithoutWindow) {
   EXPECT_TRUE(NoneAlive());
 }
 
+// The dialog-style keys reach the window system once the window exists,
+// whether asked for before Create or after; SetFocus gives the control and
+// returns the one before, 0 for a window that is gone.
+TEST_F(LayerTest, DialogKeysAndFocusReachTheWindowSystem) {
+  TWindow before(nullptr, "before");
+  before.EnableKBHandler();
+  EXPECT_TRUE(screen_.dialog_keys().empty());  // no window yet
+  ASSERT_TRUE(before.Create());
+  TWindow after(nullptr, "after");
+  ASSERT_TRUE(after.Create());
+  after.EnableKBHandler();
+  EXPECT_EQ((std::vector<HWND>{before.HWindow, after.HWindow}),
+            screen_.dialog_keys());
+  TEdit* field = new TEdit(&before, 1, "", 0, 0, 10, 10, 80, FALSE);
+  TButton* button = new TButton(&before, 2, "b", 0, 0, 10, 10, FALSE);
+  ASSERT_TRUE(field->Create());
+  ASSERT_TRUE(button->Create());
+  SetFocus(field->HWindow);
+  EXPECT_EQ(field->HWindow, screen_.focus());
+  EXPECT_EQ(field->HWindow, SetFocus(button->HWindow));
+  EXPECT_EQ(button->HWindow, screen_.focus());
+  HWND gone = button->HWindow;
+  DestroyWindow(gone);
+  EXPECT_EQ(nullptr, SetFocus(gone));
+  EXPECT_EQ(gone, screen_.focus());  // nothing more reached it
+}
+
+// Nobody answers a box on the console: a question without Cancel is
+// answered No, one with Cancel Cancel.
+TEST(ConsoleBoxes, AQuestionIsAnsweredNoOrCancel) {
+  FILE* nowhere = std::fopen("/dev/null", "w");
+  ASSERT_NE(nullptr, nowhere);
+  ConsoleBackend console(nowhere, nowhere);
+  EXPECT_EQ(IDNO, console.Box(nullptr, "Stop?", "Encode",
+                              MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(IDCANCEL, console.Box(nullptr, "Extract?", "Decode",
+                                  MB_YESNOCANCEL | MB_ICONQUESTION));
+  EXPECT_EQ(IDOK, console.Box(nullptr, "Done.", "Encode", MB_OK));
+  std::fclose(nowhere);
+}
+
 class HelpFileTest : public TempDirTest {};
 
 TEST_F(HelpFileTest, FoundInTheFirstDirectoryThatHoldsIt) {
@@ -209,9 +253,11 @@ TEST(DroppedFilePath, TheFirstLocalFileOfAUriList) {
     const char* path;
   } cases[] = {
       {"file:///home/a/report.pdf\r\n", "/home/a/report.pdf"},
-      {"file:///home/a/My%20File%E2%82%AC.txt", "/home/a/My File\xe2\x82\xac.txt"},
+      {"file:///home/a/My%20File%E2%82%AC.txt",
+       "/home/a/My File\xe2\x82\xac.txt"},
       {"file://localhost/tmp/x", "/tmp/x"},
-      {"# from a file manager\r\nfile:///first\r\nfile:///second\r\n", "/first"},
+      {"# from a file manager\r\nfile:///first\r\nfile:///second\r\n",
+       "/first"},
       {"file:///a\nfile:///b\n", "/a"},
       // Before, a list whose first entry was not a local file gave none.
       {"http://example.org/x.txt\r\nfile:///tmp/c.txt\r\n", "/tmp/c.txt"},

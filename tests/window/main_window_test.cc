@@ -71,6 +71,14 @@ TEST_F(MainWindowTest, FrameAndControlsInCreationOrder) {
   EXPECT_EQ(6u, Window().Children().size());
 }
 
+// Beside the mouse, the keyboard: the window asks for the dialog-style keys
+// (Tab, Return on a button) once it exists, and the focus starts in the
+// field. Before, it had neither, and the focus started on Encode.
+TEST_F(MainWindowTest, TheKeyboardStartsInTheFieldWithDialogKeys) {
+  EXPECT_EQ(std::vector<HWND>{main_}, screen_.dialog_keys());
+  EXPECT_EQ(Control(ID_EDIT1), screen_.focus());
+}
+
 TEST_F(MainWindowTest, FieldTakesAtMost79Characters) {
   screen_.Type(Control(ID_EDIT1), std::string(78, 'a'));
   EXPECT_EQ(78u, Field().size());
@@ -187,7 +195,9 @@ TEST_F(MainWindowTest, ResponseTableBindsTheButtonsAndPainting) {
   std::vector<UINT> bound;
   for (const TResponseEntry* e = TMyWindow::ResponseTable; e->Function; ++e)
     bound.push_back(e->Message);
-  EXPECT_EQ((std::vector<UINT>{0x8065, 0x8066, 0x8067, 0x8068, 0x8069, 0x000F}),
+  // The classic six, then WM_KEYDOWN, by which Escape stops a conversion.
+  EXPECT_EQ((std::vector<UINT>{0x8065, 0x8066, 0x8067, 0x8068, 0x8069, 0x000F,
+                               0x0100}),
             bound);
   // The edit field has none: what it sends gets the default handling.
   SendMessage(main_, WM_COMMAND, MAKEWPARAM(ID_EDIT1, 0x0300),

@@ -1,7 +1,8 @@
 // The five commands as the buttons of the headless main window run them:
 // what Encode and Decode read from the field, write and announce; Help's
 // request; Browse cancelled, confirmed, and with a path too long for the
-// field.
+// field. A long conversion asked to stop; the reporter's progress in the
+// title.
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert.h"
+#include "shell/box_reporter.h"
+#include "tests/support/base64_model.h"
 #include "tests/support/sample_mail.h"
 #include "tests/window/window_test_util.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string WindowText(HWND window) {
+  char text[256] = "";
+  GetWindowText(window, text, sizeof text);
+  return text;
+}
 
 std::string Cwd() {
   char path[PATH_MAX];
@@ -189,7 +199,7 @@ TEST_F(CommandsTest,
   Click(ID_BUTTON1);
   EXPECT_EQ((std::vector<int>{IDC_WAIT_ID, IDC_ARROW_ID}),
             screen_.cursor_shapes());
-  EXPECT_EQ(2, screen_.updates());
+  EXPECT_LE(2, screen_.updates());         // every 4 MiB, and by the clock
   EXPECT_FALSE(screen_.paints().empty());  // painted while it ran
   EXPECT_EQ("big.bin", Field());
   EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is big.b64."}, Shown());
@@ -506,6 +516,139 @@ TEST_F(CommandsTest, OnlyAMailIsAskedAbout) {
   }
   EXPECT_EQ("ABC", ReadFile("data.txt"));
   EXPECT_EQ("DEF", ReadFile("bare.txt"));
+}
+
+// Escape or the window manager's Close during a conversion (as the desktop
+// delivers them to a busy window) asks "Stop the conversion?": Yes stops it
+// with no output and "Conversion stopped.", No lets it end as before; the
+// window stays either way.
+TEST_F(CommandsTest, EscapeOrCloseDuringAConversionAsksToStopIt) {
+  WriteFile("big.bin", std::string(9 << 20, 'b'));
+  WriteFile("big.b64", "old");
+  struct Case {
+    UINT message;
+    WPARAM key;
+    int answer;
+    int command;
+    Lines shown;
+    std::string output;
+  } cases[] = {
+      {WM_KEYDOWN,
+       VK_ESCAPE,
+       IDYES,
+       ID_BUTTON1,
+       {"box 36 Encode|Stop the conversion?",
+        "box 0 Encode|Conversion stopped."},
+       "old"},
+      {WM_CLOSE,
+       0,
+       IDYES,
+       ID_BUTTON1,
+       {"box 36 Encode|Stop the conversion?",
+        "box 0 Encode|Conversion stopped."},
+       "old"},
+      {WM_KEYDOWN,
+       VK_ESCAPE,
+       IDNO,
+       ID_BUTTON1,
+       {"box 36 Encode|Stop the conversion?",
+        "box 0 Encode complete.|Encoded file is big.b64."},
+       ""},
+      {WM_CLOSE,
+       0,
+       IDYES,
+       ID_BUTTON2,
+       {"box 36 Decode|Stop the conversion?",
+        "box 0 Decode|Conversion stopped."},
+       "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.answer));
+    WriteFile("big.b64", "old");
+    TypeIntoField(c.command == ID_BUTTON1 ? "big.bin" : "big.b64");
+    if (c.command == ID_BUTTON2)
+      WriteFile("big.b64",
+                ModelEncodedFile("out.bin", std::string(1 << 20, 'o')));
+    const std::string input =
+        ReadFile(c.command == ID_BUTTON1 ? "big.bin" : "big.b64");
+    disk_.on_open_write = [&](const char*) {
+      SendMessage(main_, c.message, c.key, 0);
+    };
+    recording_.Answer({c.answer});
+    Click(c.command);
+    disk_.on_open_write = nullptr;
+    EXPECT_EQ(c.shown, Shown());
+    EXPECT_TRUE(IsWindow(main_));
+    EXPECT_EQ("Tarvik", WindowText(main_));
+    if (c.command == ID_BUTTON1) {
+      if (!c.output.empty())
+        EXPECT_EQ(c.output, ReadFile("big.b64"));
+      else
+        EXPECT_EQ(ModelEncodedFile("big.bin", input), ReadFile("big.b64"));
+    } else {
+      EXPECT_EQ(input, ReadFile("big.b64"));
+      EXPECT_FALSE(Exists("out.bin"));
+    }
+    for (const std::string& f : ListDir())
+      EXPECT_EQ(std::string::npos, f.find(".tarvik-")) << f;
+  }
+  // Idle, Escape does nothing and Close closes.
+  SendMessage(main_, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(Lines{}, Shown());
+  EXPECT_TRUE(IsWindow(main_));
+}
+
+// An Escape and a Close that come as the conversion ends, when the wait
+// cursor goes, ask nothing and close nothing: the command still runs.
+// Before, the question came after the conversion had ended.
+TEST_F(CommandsTest, EscapeAndCloseAtTheEndOfAConversionAreDropped) {
+  WriteFile("small.bin", "small");
+  TypeIntoField("small.bin");
+  screen_.on_cursor = [&](int shape) {
+    if (shape != IDC_ARROW_ID) return;
+    SendMessage(main_, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessage(main_, WM_CLOSE, 0, 0);
+  };
+  recording_.Answer({IDYES});
+  Click(ID_BUTTON1);
+  screen_.on_cursor = nullptr;
+  EXPECT_EQ(Lines{"box 0 Encode complete.|Encoded file is small.b64."},
+            Shown());
+  EXPECT_TRUE(IsWindow(main_));
+}
+
+// The reporter's clock: the window is looked at every tenth of a second,
+// the title shows the progress from the first second on and is restored at
+// the end, and the conversion stops once asked.
+TEST_F(MainWindowTest, BoxReporterTitlesAndStops) {
+  double now = 100;
+  bool stop = false;
+  {
+    BoxReporter boxes(main_, false, [&] { return now; });
+    boxes.StopWhen(&stop);
+    now += 0.05;
+    EXPECT_TRUE(boxes.Progress(1, 200));
+    EXPECT_EQ(0, screen_.updates());
+    now += 0.06;
+    EXPECT_TRUE(boxes.Progress(2, 200));
+    EXPECT_EQ(1, screen_.updates());
+    EXPECT_EQ("Tarvik", WindowText(main_));
+    now = 101;
+    EXPECT_TRUE(boxes.Progress(90, 200));
+    EXPECT_EQ("Tarvik - 45%", WindowText(main_));
+    now += 0.1;  // too soon for the title
+    EXPECT_TRUE(boxes.Progress(100, 200));
+    EXPECT_EQ("Tarvik - 45%", WindowText(main_));
+    now += 0.2;
+    EXPECT_TRUE(boxes.Progress(12345678, -1));
+    EXPECT_EQ("Tarvik - 12.3 MB", WindowText(main_));
+    stop = true;
+    EXPECT_FALSE(boxes.Progress(12345679, -1));
+  }
+  EXPECT_EQ("Tarvik", WindowText(main_));  // restored when it ends
+  EXPECT_EQ("Tarvik - 0%", ProgressTitle("Tarvik", 0, 10));
+  EXPECT_EQ("Tarvik - 100%", ProgressTitle("Tarvik", 10, 10));
+  EXPECT_EQ("Tarvik - 150 MB", ProgressTitle("Tarvik", 150000000, -1));
 }
 
 }  // namespace
