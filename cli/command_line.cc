@@ -228,8 +228,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line,
   const std::string verb = verb_name(line->verb);
   for (const Used& u : used) {
     if (!takes(line->verb, *u.option)) {
+      std::string owners = verb_name(u.option->verb);
+      if (u.option->other_verb != kNoVerb)
+        owners += std::string(" and ") + verb_name(u.option->other_verb);
       *error = verb + ": unknown option '" + u.typed + "' (an option of " +
-               verb_name(u.option->verb) + ")";
+               owners + ")";
       return false;
     }
   }

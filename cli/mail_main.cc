@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   }
   if (line.verb != CommandLine::kExtract)
     return UsageError("tarvik-cli-mail runs extract and encode --mail only");
+  StopConversionsOnInterrupt();
   PosixDisk disk;
   if (!OutputDirectoryOk(disk, line.dir)) return 1;
 
@@ -124,18 +125,21 @@ int main(int argc, char** argv) {
     if (line.to_stdout) sink.Flush();
     lines.FileDone();
     if (lines.output_failed()) return false;  // standard output takes no more
-    if (result == 2)
-      usage_error = true;  // reported: the mail holds no one file
+    if (result == kExtractStopped || Interrupted()) return false;
+    // Reported: the mail holds no one file.
+    if (result == kExtractNotOneFile) usage_error = true;
     // After any report the mail was not read as it is, or not all of it
     // was extracted: saying it holds none would mislead.
     if (listener.told() == 0 && !lines.file_reported() &&
         (!options.list || !options.choose.all()))
-      lines.Report({Reporter::kNote,
+      // Standard output with nothing on it fails a pipeline.
+      lines.Report({line.to_stdout ? Reporter::kFailure : Reporter::kNote,
                     options.choose.all() ? kNoAttachments : kNoneChosen,
                     file.c_str(), false, 0});
     return true;
   };
   RunFiles(line.files, jobs, lines, disk, convert, line.quiet);
+  if (Interrupted()) return kInterrupted;
   if (usage_error) return 2;
   return lines.status();
 }

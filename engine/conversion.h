@@ -36,8 +36,10 @@ struct Conversion {
   // not replace the input now: they stay under the scratch name, or, when
   // another file has that name, under the temporary's own, which a note
   // names when `note`. Sets `kept` to where they are; does nothing without
-  // such bytes, or when they are kept already.
-  void KeepScratch(bool note);
+  // such bytes, or when they are kept already. When they cannot be kept at
+  // all (no name could be given them), `kept` stays empty, the note says
+  // "Couldn't write output file." with the reason, and the result is why.
+  Status KeepScratch(bool note);
 
   // Hands a message to the reporter under the caption "Error".
   void Warn(const char* text, bool beep) {
@@ -116,8 +118,8 @@ struct Conversion {
 
   // --- One pass. BeginPass() resets the first six; convert() closes fout
   // and clears dumname and cycle_flag when the pass ends.
-  int quit = 0;        // DECODE: the pass ends after the current line
-  int printmsg = 1;    // DECODE: the pass has not yet met its first data line
+  int quit = 0;      // DECODE: the pass ends after the current line
+  int printmsg = 1;  // DECODE: the pass has not yet met its first data line
   // DECODE: a Content-transfer-encoding line of this pass named base64.
   int base64_declared = 0;
   uint32_t accum = 0;  // DECODE: the bits received; the low `shift` of them

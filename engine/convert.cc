@@ -10,17 +10,25 @@
 #include "engine/conversion.h"
 #include "engine/messages.h"
 
-void Conversion::KeepScratch(bool note) {
-  if (!kept.empty() || !scratch.finished()) return;
+Status Conversion::KeepScratch(bool note) {
+  if (!kept.empty() || !scratch.finished()) return Status();
   const std::string name = OutputPath(kScratchName);
   std::string own;
-  if (scratch.Keep(name.c_str(), &own).ok()) {
+  Status keep = scratch.Keep(name.c_str(), &own);
+  if (keep.ok()) {
     kept = name;
-    return;
+    return keep;
   }
-  if (own.empty()) return;  // nothing could be kept
+  if (own.empty()) {
+    // Not even a name of its own: the bytes are lost, and that is said.
+    if (note)
+      reporter.Report({Reporter::kNote, kMsgWriteFailed, kErrorCaption, false,
+                       keep.os_error()});
+    return keep;
+  }
   kept = own;
   if (note) Note((kMsgKeptPrefix + kept + ".").c_str(), false);
+  return Status();
 }
 
 int Conversion::Fail(const char* text, bool beep, Status why,
@@ -107,8 +115,8 @@ int encode(Conversion& c, const std::string& path) {
   Status opened;
   if (named_by_user)
     opened = out.OpenNamedByUser(path, c.input, output_mode(c));
-  else if (FileInfo there; c.disk.Stat(fileOut, true, &there) &&
-                            there.Same(c.input))
+  else if (FileInfo there;
+           c.disk.Stat(fileOut, true, &there) && there.Same(c.input))
     // Writing the input onto itself would lose it if the run ended early.
     opened = Status::Error(0);
   else
@@ -169,7 +177,8 @@ int replace_input(Conversion& c) {
     landed = c.scratch.Land(target);
   if (landed.ok()) return 0;
   // The failure's text says where the bytes are.
-  c.KeepScratch(false);
+  Status kept = c.KeepScratch(false);
+  if (c.kept.empty()) return c.Fail(kMsgWriteFailed, true, kept);
   return c.Fail((kMsgReplaceFailedPrefix + c.kept + ".").c_str(), true, landed);
 }
 
@@ -177,7 +186,8 @@ int replace_input(Conversion& c) {
 // was to replace it: the input stays as it is, and the failure says where
 // the decoded bytes are.
 int keep_text(Conversion& c) {
-  c.KeepScratch(false);
+  Status kept = c.KeepScratch(false);
+  if (c.kept.empty()) return fail(c, kMsgWriteFailed, kept);
   return fail(c, (kMsgKeptPrefix + c.kept + ".").c_str(), Status());
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -110,7 +111,7 @@ class Disk {
   // is left of it whenever the process ends. Returns nullptr where the file
   // system has no such files, or on any other failure, errno telling why:
   // then CreateTemp is the way. The default has none (EOPNOTSUPP).
-  virtual File* CreateUnnamed(const char* near, mode_t mode) {
+  virtual File* CreateUnnamed(const char* /*near*/, mode_t /*mode*/) {
     errno = EOPNOTSUPP;
     return nullptr;
   }
@@ -118,7 +119,7 @@ class Disk {
   // name `to`, only if `to` does not exist: never replacing a file, nor one
   // that another process makes at the same moment. Returns 0, or -1 with
   // errno set (EEXIST when `to` exists).
-  virtual int LinkUnnamed(File* file, const char* to) {
+  virtual int LinkUnnamed(File* /*file*/, const char* /*to*/) {
     errno = EOPNOTSUPP;
     return -1;
   }
@@ -126,7 +127,8 @@ class Disk {
   // `near`, as CreateTemp names a temporary and with its guarantees (an
   // interrupted process removes it), into `*path`. Returns 0, or -1 with
   // errno set.
-  virtual int LinkUnnamedTemp(File* file, const char* near, std::string* path) {
+  virtual int LinkUnnamedTemp(File* /*file*/, const char* /*near*/,
+                              std::string* /*path*/) {
     errno = EOPNOTSUPP;
     return -1;
   }
@@ -154,7 +156,9 @@ class Disk {
   // The text of the link `path` (readlink) into `*target`. Returns 0, or
   // -1 with errno set (EINVAL when `path` is no link).
   virtual int ReadLink(const char* path, std::string* target) = 0;
-  // The permission bits of a new file: 0666 less the process's umask.
+  // The permission bits of a new file: 0666 less the process's umask
+  // (PosixDisk reads the umask once, at the first question, and keeps it:
+  // nothing in Tarvik changes it, and a disk then serves many threads).
   virtual mode_t NewFileMode() = 0;
   // A file that writes to the process's standard output (closing it leaves
   // standard output open). Returns nullptr on failure.
@@ -219,7 +223,9 @@ class PosixDisk : public Disk {
   // Relative paths from the directory `dir_fd`, which this disk owns; the
   // umask as `parent` read it.
   PosixDisk(int dir_fd, const PosixDisk& parent)
-      : dir_(dir_fd), new_file_mode_(parent.new_file_mode_) {}
+      : dir_(dir_fd),
+        new_file_mode_(parent.new_file_mode_),
+        unnamed_(parent.unnamed_.load()) {}
   // The directory that relative paths lead from, for the *at calls.
   int at() const;
   // The directory of `near` (its part before the last "/"; "." for none).
@@ -234,6 +240,11 @@ class PosixDisk : public Disk {
   int dir_ = -1;  // -1: the current directory
   // 0666 less the umask, read at the first question: reading it sets it.
   mode_t new_file_mode_ = static_cast<mode_t>(-1);
+  // Whether files without a name are made and named here; learnt at the
+  // first one, and given up once refused (by any of the threads that share
+  // the disk).
+  enum Unnamed { kUnknown, kYes, kNo };
+  std::atomic<int> unnamed_{kUnknown};
 };
 
 #endif  // TARVIK_ENGINE_DISK_H_

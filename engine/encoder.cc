@@ -175,8 +175,8 @@ void encode_wrapped_pass(Conversion& c) {
     size_t n = 0;
     const unsigned char* head = c.fin->Peek(&n);
     if (!head) n = 0;
-    std::string name = whole_name(c.options.name.empty() ? c.fileName
-                                                         : c.options.name);
+    std::string name =
+        whole_name(c.options.name.empty() ? c.fileName : c.options.name);
     std::string text = header->Text(name, head, n);
     c.fout->Write(text.data(), text.size());
   }

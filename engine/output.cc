@@ -6,6 +6,8 @@
 
 #include <cassert>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -20,6 +22,9 @@ bool cannot_do(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
          error == EPERM;
 }
+
+// What a copy of a file without a name into a temporary moves at once.
+const size_t kCopyBlock = 256 * 1024;
 
 // The links that one name may lead through, as Linux allows.
 const int kMaxLinks = 40;
@@ -196,6 +201,7 @@ Status Output::Land(const char* name) {
     // temporary name, and the rename replaces what has the name.
     if (disk_.LinkUnnamed(finished_stream_->file(), name) == 0)
       return CloseNamed(name);
+    if (errno != EEXIST && !cannot_do(errno)) return Status::Error(errno);
     Status named = NameUnnamed(name);
     if (!named.ok()) return named;
   }
@@ -206,6 +212,9 @@ Status Output::Land(const char* name) {
 Status Output::NameUnnamed(const char* near) {
   if (disk_.LinkUnnamedTemp(finished_stream_->file(), near, &temp_) != 0) {
     temp_.clear();
+    // A file system without links: the bytes go into a temporary of the
+    // classic kind.
+    if (cannot_do(errno)) return CopyToTemp(near);
     return Status::Error(errno);
   }
   int error = 0;
@@ -213,6 +222,43 @@ Status Output::NameUnnamed(const char* near) {
   finished_stream_ = nullptr;
   unnamed_ = false;
   if (closed != 0) {
+    Discard();
+    return Status::Error(error);
+  }
+  return Status();
+}
+
+Status Output::CopyToTemp(const char* near) {
+  File* from = finished_stream_->file();
+  std::unique_ptr<File> to(disk_.CreateTemp(near, &temp_));
+  if (!to) {
+    temp_.clear();
+    return Status::Error(errno);
+  }
+  std::unique_ptr<char[]> buf(new (std::nothrow) char[kCopyBlock]);
+  int error = buf ? 0 : ENOMEM;
+  for (long long at = 0; !error;) {
+    long n = from->ReadAt(buf.get(), kCopyBlock, at);
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    for (long done = 0; !error && done < n;) {
+      long put = to->Write(buf.get() + done, static_cast<size_t>(n - done));
+      if (put <= 0)
+        error = put < 0 ? errno : ENOSPC;
+      else
+        done += put;
+    }
+    at += n;
+  }
+  if (!error && to->SetMode(mode_, keep_owner_ ? &owner_ : nullptr) != 0)
+    error = errno;
+  if (!error && sync_ && to->Sync() != 0) error = errno;
+  if (to->Close() != 0 && !error) error = errno;
+  to.reset();
+  streams_.Close(finished_stream_);  // gone, without a name
+  finished_stream_ = nullptr;
+  unnamed_ = false;
+  if (error) {
     Discard();
     return Status::Error(error);
   }
@@ -241,7 +287,11 @@ Status Output::Keep(const char* name, std::string* own) {
   Status result = LandNew(name);
   if (!result.ok()) {
     // A file without a name takes one of its own to stay under.
-    if (unnamed_ && !NameUnnamed(name).ok()) return result;
+    if (unnamed_) {
+      Status named = NameUnnamed(name);
+      if (!named.ok()) return named;
+    }
+    if (temp_.empty()) return result;  // nothing left to keep
     *own = temp_;
     disk_.KeepTemp(temp_.c_str());
     temp_.clear();
@@ -256,9 +306,10 @@ Status Output::LandNew(const char* name) {
     if (disk_.LinkUnnamed(finished_stream_->file(), name) == 0)
       return CloseNamed(name);
     if (!cannot_do(errno)) return Status::Error(errno);
-    // No links on this file system: the ways below, from a temporary name.
-    Status named = NameUnnamed(name);
-    if (!named.ok()) return named;
+    // No links on this file system: the ways below, from a temporary of
+    // the classic kind.
+    Status copied = CopyToTemp(name);
+    if (!copied.ok()) return copied;
   }
   // In one step where the file system renames without replacing.
   if (disk_.RenameNew(temp_.c_str(), name) == 0) return Landed();

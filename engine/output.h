@@ -83,8 +83,9 @@ class Output {
   Status Land(const char* name);
   // Gives the finished temporary the name `name` only if nothing has it
   // yet, as LandNew. On failure the temporary stays under a hidden name of
-  // its own, for good, which `*own` receives (unless that name could not be
-  // given either: then nothing stays). REQUIRES: finished.
+  // its own, for good, which `*own` receives; when that name could not be
+  // given either, nothing stays, `*own` is left empty, and the result is
+  // why. REQUIRES: finished.
   Status Keep(const char* name, std::string* own);
   // Gives the finished temporary the name `name` only if nothing has it,
   // never replacing a file, even one that another process lands at the
@@ -107,6 +108,10 @@ class Output {
   // A file without a name: gives it a hidden temporary name (temp_) beside
   // `near`, so that it can be renamed or kept, and closes it.
   Status NameUnnamed(const char* near);
+  // A file without a name on a file system that cannot link it: copies its
+  // bytes into a temporary beside `near` (CreateTemp, with the mode it is
+  // to have) and closes it; from then on the output is that temporary.
+  Status CopyToTemp(const char* near);
   // Closes the finished file without a name once it has one; a failure
   // of the close removes `name` again.
   Status CloseNamed(const char* name);

@@ -50,15 +50,19 @@ const size_t kPipePiece = 4096;
 const int kPipeSize = 1 << 20;
 
 // The piece in which to write `fd`: 0 (writes as large as they come) for a
-// regular file, a device, or a pipe made to hold kPipeSize; kPipePiece for
-// any other pipe, and for a socket.
+// regular file, a device that is no terminal, or a pipe made to hold
+// kPipeSize; kPipePiece for any other pipe, a socket and a terminal. The
+// pipe's growth counts against the user's pipe-user-pages-soft (64 MiB by
+// default); past it the system refuses it, and the pieces are small.
 size_t piece_for(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return 0;
   if (S_ISFIFO(st.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipeSize &&
       ::fcntl(fd, F_SETPIPE_SZ, kPipeSize) < kPipeSize)
     return kPipePiece;
-  return S_ISSOCK(st.st_mode) ? kPipePiece : 0;
+  if (S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd)))
+    return kPipePiece;
+  return 0;
 }
 
 class PosixFile : public File {
@@ -309,9 +313,22 @@ File* PosixDisk::CreateTemp(const char* near, std::string* path) {
 }
 
 File* PosixDisk::CreateUnnamed(const char* near, mode_t mode) {
+  // Named only through /proc/self/fd (linkat by descriptor alone takes a
+  // privilege): without it, or once the file system has refused such files
+  // or their links, temporaries of the classic kind.
+  if (unnamed_ == kUnknown)
+    unnamed_ = ::access("/proc/self/fd", X_OK) == 0 ? kYes : kNo;
+  if (unnamed_ == kNo) {
+    errno = EOPNOTSUPP;
+    return nullptr;
+  }
   int fd = ::openat(at(), DirectoryOf(near).c_str(),
-                    O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) return nullptr;
+                    O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      unnamed_ = kNo;
+    return nullptr;
+  }
   PosixFile* file = new (std::nothrow) PosixFile(fd);
   if (!file) {
     ::close(fd);  // nothing is left of an unnamed file
@@ -322,29 +339,36 @@ File* PosixDisk::CreateUnnamed(const char* near, mode_t mode) {
 
 namespace {
 
-// Names the open unnamed file `fd` `to` in the directory `at`: through its
-// /proc link, which any process may follow, else (without /proc) by its
-// descriptor, which takes a privilege.
+// Names the open unnamed file `fd` `to` in the directory `at`, through its
+// /proc link, which any process may follow.
 int link_unnamed(int fd, int at, const char* to) {
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc, at, to, AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return -1;
-  return ::linkat(fd, "", at, to, AT_EMPTY_PATH) == 0 ? 0 : -1;
+  return ::linkat(AT_FDCWD, proc, at, to, AT_SYMLINK_FOLLOW) == 0 ? 0 : -1;
+}
+
+// True when `error` says that the file system links no file.
+bool links_nothing(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == EINVAL ||
+         error == ENOSYS || error == EXDEV;
 }
 
 }  // namespace
 
 int PosixDisk::LinkUnnamed(File* file, const char* to) {
-  return link_unnamed(static_cast<PosixFile*>(file)->fd(), at(), to);
+  int result = link_unnamed(static_cast<PosixFile*>(file)->fd(), at(), to);
+  if (result != 0 && links_nothing(errno)) unnamed_ = kNo;  // for later files
+  return result;
 }
 
 int PosixDisk::LinkUnnamedTemp(File* file, const char* near,
                                std::string* path) {
   int fd = static_cast<PosixFile*>(file)->fd();
-  return MakeTemp(near, path, [&](const std::string& name) {
+  int result = MakeTemp(near, path, [&](const std::string& name) {
     return link_unnamed(fd, at(), name.c_str());
   });
+  if (result != 0 && links_nothing(errno)) unnamed_ = kNo;
+  return result;
 }
 
 void PosixDisk::KeepTemp(const char* path) { ForgetLiveTemp(path); }

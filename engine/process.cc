@@ -3,8 +3,8 @@
 #include "engine/process.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <limits.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 

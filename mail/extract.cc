@@ -73,6 +73,8 @@ class Extraction : public WalkVisitor {
     }
   }
 
+  bool Stopped() const override { return writer_->stopped(); }
+
   void MessageEnd(const MessageEnding& end) override {
     if (writer_->stopped() || counting_) return;
     // The message ends before its last boundary: its last part is cut,
@@ -157,12 +159,13 @@ int Extraction::Run() {
                                      " attachments; standard output takes "
                                      "one: choose it with --part, --type or "
                                      "--name.");
-      return 2;
+      return kExtractNotOneFile;
     }
   }
   if (!reports_.failed() && !in.cut())
     Pass(in, options_.list ? PartWriter::kList : PartWriter::kWrite);
-  if (writer_->stopped()) return 1;  // the sink has told why
+  if (reports_.stopped()) return kExtractStopped;  // nothing more said
+  if (writer_->stopped()) return 1;                // the sink has told why
   if (in.cut())
     reports_.Fail(in.CutReport());
   else if (!writer_->cut_read().ok())  // ENODATA from the file system itself

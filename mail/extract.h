@@ -12,10 +12,15 @@
 
 #include <string>
 
+#include "engine/convert.h"
 #include "engine/disk.h"
 #include "engine/reporter.h"
 #include "mail/mime_extensions.h"
 #include "mail/part_selection.h"
+
+// extract's results besides 0 and 1 (a failure).
+const int kExtractStopped = kConversionStopped;
+const int kExtractNotOneFile = 4;
 
 // Where the bytes of the chosen parts go instead of files (--stdout).
 class PartSink {
@@ -28,15 +33,15 @@ class PartSink {
 };
 
 struct ExtractOptions {
-  std::string dir = ".";   // where the files go
-  bool list = false;       // list the parts, write nothing
+  std::string dir = ".";    // where the files go
+  bool list = false;        // list the parts, write nothing
   bool names_only = false;  // with list: nothing decoded, every size 0
-  bool overwrite = false;  // replace a file of the same name (else: a free
-                           // name "name (1).ext", "name (2).ext", ...)
-  bool messages = false;   // also write each attached or forwarded message
-                           // whole, as NAME.eml
-  bool text = false;       // also write the message's own text bodies
-  PartSelection choose;    // the parts extracted or listed
+  bool overwrite = false;   // replace a file of the same name (else: a free
+                            // name "name (1).ext", "name (2).ext", ...)
+  bool messages = false;    // also write each attached or forwarded message
+                            // whole, as NAME.eml
+  bool text = false;        // also write the message's own text bodies
+  PartSelection choose;     // the parts extracted or listed
   // Not owned. When set, the chosen parts' bytes go to it, one part after
   // the other, and no file is written; with nothing chosen the mail must
   // hold exactly one file to write (extract returns 2 otherwise).
@@ -78,8 +83,11 @@ class ExtractListener {
 // when the input cannot be read or a file cannot be written (the other
 // parts are still written), a warning when a part's data are damaged or
 // end early (the file holds what could be decoded). Returns 0, 1 after a
-// failure, or 2 when options.sink is set, nothing is chosen and the mail
-// holds no file or more than one (reported as a failure; nothing written).
+// failure, kExtractNotOneFile when options.sink is set, nothing is chosen
+// and the mail holds no file or more than one (reported as a failure;
+// nothing written), or kExtractStopped when the reporter's Progress asked
+// to stop: the file being written is removed, the files written before it
+// stay, and nothing more is reported.
 int extract(const char* input, const ExtractOptions& options,
             Reporter& reporter, ExtractListener& listener, Disk& disk);
 

@@ -27,7 +27,13 @@ class ExtractReports {
     reporter_.Report({Reporter::kWarning, text.c_str(), input_, false, 0});
   }
   // The bodies have been read up to `at` in the input, of `size` bytes.
-  void Progress(long long at) { reporter_.Progress(at, size_); }
+  // Returns false once the reporter asks the extraction to stop; it is
+  // asked no more then, and stopped() stays true.
+  bool Progress(long long at) {
+    if (!stopped_ && !reporter_.Progress(at, size_)) stopped_ = true;
+    return !stopped_;
+  }
+  bool stopped() const { return stopped_; }
 
   void set_size(long long size) { size_ = size; }
   bool failed() const { return failed_; }
@@ -37,6 +43,7 @@ class ExtractReports {
   const char* input_;
   long long size_ = -1;
   bool failed_ = false;
+  bool stopped_ = false;
 };
 
 #endif  // TARVIK_MAIL_EXTRACT_REPORTS_H_

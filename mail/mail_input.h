@@ -1,8 +1,9 @@
 // MailInput: the mail that extract reads, opened through the Disk: a
 // regular file as it is (standard input too, when it is one read from its
 // start), a pipe or a device copied first into a scratch file (the parser
-// reads by offset, which a pipe cannot give). Every read, of the copy too, goes through the Disk, and sees
-// the input as it was when opened: its size then, and no byte past it.
+// reads by offset, which a pipe cannot give). Every read, of the copy too, goes
+// through the Disk, and sees the input as it was when opened: its size then,
+// and no byte past it.
 #ifndef TARVIK_MAIL_MAIL_INPUT_H_
 #define TARVIK_MAIL_MAIL_INPUT_H_
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base64_stream.h"
+#include "mail/encoded_words.h"
 #include "mail/file_stream.h"
 #include "mail/gmime_ptr.h"
 #include "mail/line_reader.h"
@@ -35,7 +36,12 @@ PartListing PartWriter::Describe(const WalkedPart& part) {
 
 std::string PartWriter::MessageName(const WalkedPart& part) {
   ++messages_;
-  if (!part.name.empty()) return part.name;
+  // The name the mail gives it, as a message's file.
+  if (!part.name.empty()) {
+    const std::string& n = part.name;
+    bool eml = n.size() > 4 && lower(n.substr(n.size() - 4)) == ".eml";
+    return eml ? n : safe_name(n + ".eml");
+  }
   // A Subject is no path: its slashes stay in the name.
   std::string subject = part.subject;
   for (char& c : subject)
@@ -110,7 +116,8 @@ bool PartWriter::Decode(GMimeStream* raw, GMimeContentEncoding encoding,
     std::string line;
     bool starts;
     for (long count = 1; lines.Next(&line, &starts); ++count) {
-      if (count % 4096 == 0) reports_.Progress(g_mime_stream_tell(raw));
+      if (count % 4096 == 0 && !reports_.Progress(g_mime_stream_tell(raw)))
+        return false;
       size_t gt = line.find_first_not_of('>');
       bool quoted = starts && gt > 0 && gt != std::string::npos &&
                     line.compare(gt, 5, "From ") == 0;
@@ -130,8 +137,9 @@ bool PartWriter::Decode(GMimeStream* raw, GMimeContentEncoding encoding,
         return false;
       }
       if (n <= 0) break;
-      if (!take(in.get(), static_cast<size_t>(n))) return false;
-      reports_.Progress(g_mime_stream_tell(raw));
+      if (!take(in.get(), static_cast<size_t>(n)) ||
+          !reports_.Progress(g_mime_stream_tell(raw)))
+        return false;
     }
   }
   if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
@@ -161,11 +169,13 @@ void PartWriter::Uuencoded(GMimeStream* raw, const std::string& header_name,
     const bool taken = Begin(info);
     bool ended = false;
     UuBlock block;
-    while (lines.Next(&line)) {
+    for (long count = 1; lines.Next(&line); ++count) {
       if (line.compare(0, 3, "end") == 0) {
         ended = true;
         break;
       }
+      if (count % 4096 == 0 && !reports_.Progress(g_mime_stream_tell(raw)))
+        return Drop();
       if (!taken) continue;
       bytes.clear();
       block.Decode(line, &bytes);
@@ -207,9 +217,9 @@ void PartWriter::TakeBareBase64(File& file, const std::string& name) {
     }
     if (n == 0) break;
     at += n;
-    if (!Give(decoded.get(), base64.Decode(in.get(), n, decoded.get())))
+    if (!Give(decoded.get(), base64.Decode(in.get(), n, decoded.get())) ||
+        !reports_.Progress(at))
       return Drop();
-    reports_.Progress(at);
   }
   unsigned char last[2];
   if (!Give(last, base64.Finish(last))) return Drop();

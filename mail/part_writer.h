@@ -49,8 +49,9 @@ class PartWriter {
   // Takes the Base64 text `file` decoded, as `name`. REQUIRES: !stopped().
   void TakeBareBase64(File& file, const std::string& name);
 
-  // The sink refused bytes: the extraction is over.
-  bool stopped() const { return stopped_; }
+  // The sink refused bytes, or the reporter asked to stop (ExtractReports::
+  // stopped): the extraction is over, the file being written removed.
+  bool stopped() const { return stopped_ || reports_.stopped(); }
   // The files chosen so far.
   int files_chosen() const { return chosen_; }
 

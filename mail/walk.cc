@@ -37,10 +37,16 @@ class Walk {
   void Message(GMimeObject* object, GMimeMessage* inner,
                const std::string& path,
                const std::vector<std::string>& boundaries);
+  // The last leaf part inside `object`, and in `*open` the boundaries of
+  // the multiparts on the way to it, outermost first, which close after
+  // it; nullptr when there is none.
+  static GMimePart* LastLeaf(GMimeObject* object,
+                             std::vector<std::string>* open);
   // The offset, in what the parser read, of the first line from `start`
-  // on that is one of `boundaries` ("--B" or "--B--", blanks after it);
-  // message_end_ when there is none.
-  gint64 BoundaryAfter(gint64 start,
+  // on that is one of `boundaries` ("--B" or "--B--", blanks after it),
+  // after the close delimiters ("--B--") of the multiparts `open`,
+  // innermost (last) first; message_end_ when there is none.
+  gint64 BoundaryAfter(gint64 start, std::vector<std::string> open,
                        const std::vector<std::string>& boundaries);
   // What `part` shares with every other: place, type, disposition, ID.
   void Describe(GMimeObject* object, const std::string& path,
@@ -124,7 +130,7 @@ Status Walk::Run(bool mbox) {
       }
     visitor_.MessageEnd(end);
     too_deep_ = false;
-  } while (mbox && !g_mime_parser_eos(parser.get()));
+  } while (mbox && !g_mime_parser_eos(parser.get()) && !visitor_.Stopped());
   g_mime_parser_options_free(options);
   return read;
 }
@@ -149,7 +155,8 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
     GMimeMultipart* m = GMIME_MULTIPART(object);
     const char* boundary = g_mime_multipart_get_boundary(m);
     boundaries.push_back(boundary ? boundary : "");
-    for (int i = 0; i < g_mime_multipart_get_count(m); ++i)
+    for (int i = 0; i < g_mime_multipart_get_count(m) && !visitor_.Stopped();
+         ++i)
       Visit(g_mime_multipart_get_part(m, i),
             (path.empty() ? "" : path + ".") + std::to_string(i + 1),
             boundaries);
@@ -195,7 +202,17 @@ void Walk::Message(GMimeObject* object, GMimeMessage* inner,
                            : nullptr;
   if (!first) return;  // no header: nothing to tell it from its parts
   gint64 start = g_mime_header_get_offset(first);
-  gint64 end = BoundaryAfter(start, boundaries);
+  // It ends after its last part, at the first boundary around it; the
+  // close delimiters of its own multiparts come first, whatever their
+  // boundaries (a mailer may give an inner multipart the outer one's).
+  std::vector<std::string> open;
+  GMimeObject* inner_body = g_mime_message_get_mime_part(inner);
+  GMimePart* leaf = inner_body ? LastLeaf(inner_body, &open) : nullptr;
+  GMimeDataWrapper* content = leaf ? g_mime_part_get_content(leaf) : nullptr;
+  GMimeStream* parsed =
+      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  gint64 from = parsed ? parsed->bound_end : start;
+  gint64 end = from < 0 ? message_end_ : BoundaryAfter(from, open, boundaries);
   auto in_mail = [this](gint64 at) {
     return skeletal_ ? skeleton_.ToMail(at) : at;
   };
@@ -211,24 +228,53 @@ void Walk::Message(GMimeObject* object, GMimeMessage* inner,
   visitor_.Part(p);
 }
 
-gint64 Walk::BoundaryAfter(gint64 start,
+GMimePart* Walk::LastLeaf(GMimeObject* object, std::vector<std::string>* open) {
+  for (;;) {
+    if (GMIME_IS_MULTIPART(object)) {
+      GMimeMultipart* m = GMIME_MULTIPART(object);
+      const char* boundary = g_mime_multipart_get_boundary(m);
+      open->push_back(boundary ? boundary : "");
+      int count = g_mime_multipart_get_count(m);
+      if (count == 0) return nullptr;
+      object = g_mime_multipart_get_part(m, count - 1);
+    } else if (GMIME_IS_MESSAGE_PART(object)) {
+      GMimeMessage* inner =
+          g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+      object = inner ? g_mime_message_get_mime_part(inner) : nullptr;
+      if (!object) return nullptr;
+    } else {
+      return GMIME_IS_PART(object) ? GMIME_PART(object) : nullptr;
+    }
+  }
+}
+
+gint64 Walk::BoundaryAfter(gint64 start, std::vector<std::string> open,
                            const std::vector<std::string>& boundaries) {
   GPtr<GMimeStream> rest(g_mime_stream_substream(parsed_, start, message_end_));
   LineReader lines(rest.get());
   std::string line;
   bool starts;
   gint64 at = start;
+  // Whether `line` is "--B", or with `close` "--B--", blanks after it.
+  auto is = [&](const std::string& b, bool close) {
+    if (b.empty() || line.compare(2, b.size(), b) != 0) return false;
+    size_t tail = 2 + b.size();
+    if (line.compare(tail, 2, "--") == 0)
+      tail += 2;
+    else if (close)
+      return false;
+    return line.find_first_not_of(" \t\r\n", tail) == std::string::npos;
+  };
   while (lines.Next(&line, &starts)) {
     gint64 here = at;
     at += line.size();
     if (!starts || line.compare(0, 2, "--") != 0) continue;
-    for (const std::string& b : boundaries) {
-      if (b.empty() || line.compare(2, b.size(), b) != 0) continue;
-      size_t tail = 2 + b.size();
-      if (line.compare(tail, 2, "--") == 0) tail += 2;
-      if (line.find_first_not_of(" \t\r\n", tail) == std::string::npos)
-        return here;
+    if (!open.empty() && is(open.back(), true)) {
+      open.pop_back();  // its own multipart closes
+      continue;
     }
+    for (const std::string& b : boundaries)
+      if (is(b, false)) return here;
   }
   return message_end_;
 }

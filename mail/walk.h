@@ -64,6 +64,8 @@ class WalkVisitor {
   virtual void Part(const WalkedPart& part) = 0;
   // The end of a message.
   virtual void MessageEnd(const MessageEnding& end) = 0;
+  // True once the visitor wants no more: the walk ends at once.
+  virtual bool Stopped() const { return false; }
 };
 
 // Walks the mail of `input`, an mbox of messages when `mbox`; with

@@ -117,10 +117,11 @@ int TMyWindow::ExtractMail(const char* source) {
   BoxReporter boxes(HWindow, true);
   WrittenFiles written;
   ExtractOptions options;
-  // The mail layer does not stop when asked: the window stays, unasked.
-  int error = RunConversion(kDecodeCommand, boxes, false, [&] {
+  int error = RunConversion(kDecodeCommand, boxes, true, [&] {
     return extract(source, options, boxes, written, *disk_);
   });
+  if (error == kExtractStopped)
+    MessageBox(HWindow, kStoppedText, kDecodeCommand, MB_OK);
   if (error) return error;
   std::string text = written.names.empty()
                          ? std::string(source) + " holds no attachments."

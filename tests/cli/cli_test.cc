@@ -433,7 +433,8 @@ TEST(CommandLine, OptionsAnywhereBeforeTheirEnd) {
       {{"encode", "--part", "2", "a"},
        "error: encode: unknown option '--part' (an option of extract)"},
       {{"decode", "--name", "x", "a"},
-       "error: decode: unknown option '--name' (an option of encode)"},
+       "error: decode: unknown option '--name' (an option of encode and "
+       "extract)"},
       {{"encode", "--ra", "--wr=8", "--cr", "a"}, "2|a||0000|raw 8 crlf"},
       {{"encode", "--ma", "-"}, "2|-||0000|mail"},
       {{"decode", "a", "--he"}, "0|||0000"},

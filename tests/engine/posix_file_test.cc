@@ -141,37 +141,41 @@ TEST(PosixFilePipe, StandardOutputIntoAPipeTakesBlocksAndWaitsWhenFull) {
   close(saved);
   close(p[1]);
   ASSERT_NE(nullptr, out);
+  // The reader blocks; the writer's end stays non-blocking.
+  ASSERT_EQ(0, fcntl(p[0], F_SETFL, 0));
   // Where the system lets the pipe grow, a block goes in at once.
   const long kBlock = 256 * 1024;
-  if (fcntl(p[0], F_GETPIPE_SZ) >= (1 << 20)) {
-    std::string block(kBlock, 'x');
+  std::string block(kBlock, 'x');
+  long long sent = 0;
+  const bool grew = fcntl(p[0], F_GETPIPE_SZ) >= (1 << 20);
+  if (grew) {
     EXPECT_EQ(kBlock, out->Write(block.data(), block.size()));
+    sent += kBlock;
   }
-  long long read = 0;
+  long long got = 0;
   std::thread reader([&] {
     char buf[4096];
-    for (;;) {
-      ssize_t n = ::read(p[0], buf, sizeof buf);
-      if (n > 0) read += n;
-      if (n == 0) break;
-      if (n < 0 && errno != EAGAIN) break;
-      if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) got += n;
   });
   // Four times what the pipe holds, into a descriptor that would give
   // EAGAIN whenever it is full.
   std::string bytes(4 << 20, 'y');
-  for (size_t at = 0; at < bytes.size();) {
+  int error = 0;
+  for (size_t at = 0; at < bytes.size() && !error;) {
     long n = out->Write(bytes.data() + at, bytes.size() - at);
-    ASSERT_GT(n, 0) << "errno " << errno;
-    at += static_cast<size_t>(n);
+    if (n <= 0)
+      error = n < 0 ? errno : -1;
+    else
+      at += static_cast<size_t>(n), sent += n;
   }
   out.reset();  // closes the last writer: the reader meets the end
   reader.join();
   close(p[0]);
-  EXPECT_EQ(static_cast<long long>(bytes.size()) +
-                (read > static_cast<long long>(bytes.size()) ? kBlock : 0),
-            read);
+  EXPECT_EQ(0, error);
+  const long long written =
+      static_cast<long long>(bytes.size()) + (grew ? kBlock : 0);
+  EXPECT_EQ(written, sent);
+  EXPECT_EQ(sent, got);
 }
 
 // Regression: threads that made temporaries at once could claim one slot of

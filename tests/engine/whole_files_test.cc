@@ -322,6 +322,54 @@ TEST_F(UnnamedOutputTest, ReplacesAFileInOneRenameAndKeepsItsMode) {
   EXPECT_EQ((std::vector<std::string>{"fresh.bin", "out.bin"}), ListDir());
 }
 
+// A file system that makes files without a name but links none (as the
+// review found one could): every landing still lands, by a copy into a
+// temporary of the classic kind.
+class NoLinksDisk : public PosixDisk {
+ public:
+  int LinkUnnamed(File*, const char*) override { return Refuse(); }
+  int LinkUnnamedTemp(File*, const char*, std::string*) override {
+    return Refuse();
+  }
+  int Link(const char*, const char*) override { return Refuse(); }
+
+ private:
+  static int Refuse() {
+    errno = EPERM;
+    return -1;
+  }
+};
+
+// Regression: where a file without a name could not be linked, no output
+// landed, and a decode's kept bytes were lost ("...is in .").
+TEST_F(UnnamedOutputTest, WithoutLinksEveryLandingLandsByACopy) {
+  NoLinksDisk disk;
+  StreamTable streams(&disk);
+  auto finished = [&](const std::string& name, bool new_file) {
+    auto out = std::make_unique<Output>(streams, disk);
+    EXPECT_TRUE((new_file ? out->OpenNew(name, Stream::WRITE_BINARY)
+                          : out->OpenFor(name, Stream::WRITE_BINARY))
+                    .ok());
+    out->stream()->Write("bytes", 5);
+    EXPECT_TRUE(out->Finish().ok());
+    return out;
+  };
+  ASSERT_TRUE(finished("new.bin", true)->LandNew("new.bin").ok());
+  EXPECT_EQ("bytes", ReadFile("new.bin"));
+  EXPECT_EQ(disk.NewFileMode(), ModeOf("new.bin"));
+  WriteFile("old.bin", "old");
+  ASSERT_EQ(0, chmod("old.bin", 0640));
+  ASSERT_TRUE(finished("old.bin", false)->Land("old.bin").ok());
+  EXPECT_EQ("bytes", ReadFile("old.bin"));
+  EXPECT_EQ(0640u, ModeOf("old.bin"));
+  std::string own;
+  EXPECT_EQ(EEXIST,
+            finished("old.bin", true)->Keep("old.bin", &own).os_error());
+  ASSERT_EQ(0, own.compare(0, 8, ".tarvik-"));
+  EXPECT_EQ("bytes", ReadFile(own));
+  EXPECT_EQ((std::vector<std::string>{own, "new.bin", "old.bin"}), ListDir());
+}
+
 TEST_F(UnnamedOutputTest, KeptUnderAHiddenNameWhenItsNameIsTaken) {
   WriteFile("scratch", "someone else's");
   std::unique_ptr<Output> out = Finished("scratch", "decoded", true);

@@ -444,8 +444,9 @@ class Choosing(Base):
             with self.subTest(mail=mail, choice=choice, text=text, messages=messages):
                 before = sorted(os.listdir(self.dir))
                 r = self.run_in(["extract", "-O", *self.flags(choice, text, messages), mail])
+                # Nothing for the pipeline is a failure there.
                 note = "" if rows else "tarvik-cli: %s: no part matches\n" % mail
-                self.assertEqual((r.returncode, r.stderr.decode()), (0, note))
+                self.assertEqual((r.returncode, r.stderr.decode()), (0 if rows else 1, note))
                 self.assertEqual(r.stdout, b"".join(row.data for row, _ in rows))
                 self.assertEqual(sorted(os.listdir(self.dir)), before)
 

@@ -79,7 +79,9 @@ class ExtractChoiceTest : public TempDirTest {
   // Extracts `mail`, written as in.eml, into out/.
   int Extract(const std::string& mail, ExtractOptions options) {
     WriteFile("in.eml", mail);
-    if (ListDir().size() == 1) EXPECT_EQ(0, mkdir("out", 0700));
+    if (ListDir().size() == 1) {
+      EXPECT_EQ(0, mkdir("out", 0700));
+    }
     options.dir = "out";
     return extract("in.eml", options, reporter_, written_, disk_);
   }
@@ -210,6 +212,48 @@ TEST_F(ExtractChoiceTest, AForwardedMessageIsWrittenAsItStands) {
   EXPECT_EQ("From: d@example.org\n\nlast\n", ReadFile("out/message-2.eml"));
 }
 
+// Regression: a forwarded message whose multipart took the outer boundary
+// (as mailers with counted boundaries do) was cut to its header.
+TEST_F(ExtractChoiceTest, AForwardedMessageEndsAfterItsOwnParts) {
+  const std::string same =
+      "From: b@example.org\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=X\n\n"
+      "--X\nContent-Type: text/plain\n\ninside\n"
+      "--X\nContent-Type: application/pdf; name=a.pdf\n"
+      "Content-Transfer-Encoding: base64\n\nJVBERi0=\n"
+      "--X--\n";
+  // Its last part is a forwarded message of its own, whose boundary is
+  // the outer one too.
+  const std::string nested =
+      "From: c@example.org\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=X\n\n"
+      "--X\nContent-Type: message/rfc822\n\n" +
+      same + "--X--\n";
+  const struct {
+    const char* what;
+    std::string inner;
+  } cases[] = {{"the outer boundary", same}, {"nested", nested}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : ListDir("out")) unlink(("out/" + f).c_str());
+    written_ = WrittenFiles();
+    const std::string mail =
+        "From: a@example.org\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=X\n\n"
+        "--X\nContent-Type: message/rfc822\n"
+        "Content-Disposition: attachment; filename=fwd\n\n" +
+        c.inner +
+        "--X\nContent-Type: text/plain; name=after.txt\n\nafter\n--X--\n";
+    ExtractOptions options;
+    options.messages = true;
+    ASSERT_EQ(0, Extract(mail, options));
+    // Its own name, as a message's file.
+    EXPECT_EQ(c.inner, ReadFile("out/fwd.eml"));
+    EXPECT_EQ(kPdf, ReadFile("out/a.pdf"));
+    EXPECT_EQ("after", ReadFile("out/after.txt"));
+  }
+}
+
 TEST_F(ExtractChoiceTest, TheMessagesOwnTextIsWrittenWhenAsked) {
   const std::string mail =
       kMixedHead +
@@ -316,7 +360,7 @@ TEST_F(ExtractChoiceTest, ASinkWithoutAChoiceNeedsOneAttachment) {
     RecordingSink sink;
     ExtractOptions options;
     options.sink = &sink;
-    EXPECT_EQ(2, Extract(c.mail, options));
+    EXPECT_EQ(kExtractNotOneFile, Extract(c.mail, options));
     EXPECT_EQ((std::vector<std::string>{c.report}), reporter_.Lines());
     EXPECT_EQ("", sink.bytes);
     EXPECT_EQ(0, sink.calls);

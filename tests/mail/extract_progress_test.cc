@@ -1,5 +1,7 @@
 // extract's progress: how far it has read the mail, of the mail's size,
 // through the parts of a MIME message and the messages of an mbox.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,36 @@ TEST_F(ExtractProgressTest, TheBodiesAreCountedThroughTheWholeMail) {
       EXPECT_GT(steps.front().first, 0) << c.what;
       EXPECT_GT(last, size * 9 / 10) << c.what;
     }
+}
+
+// Before, a stop asked by the reporter (Ctrl-C, the window's Yes) went
+// unheard: the extraction ran to the end of the mail.
+TEST_F(ExtractProgressTest,
+       AStopAskedEndsTheExtractionAndRemovesTheFileBeingWritten) {
+  // Each part of 300,000 bytes is read in more than one block.
+  WriteFile("in.mail", Message("abc"));
+  ASSERT_EQ(0, mkdir("out", 0700));
+  PosixDisk disk;
+  RecordingReporter reporter;
+  reporter.StopAt(3);
+  class Heard : public NoListener {
+   public:
+    void Wrote(const PartListing& part) override { files.push_back(part.file); }
+    std::vector<std::string> files;
+  } heard;
+  ExtractOptions options;
+  options.dir = "out";
+  EXPECT_EQ(kExtractStopped,
+            extract("in.mail", options, reporter, heard, disk));
+  EXPECT_EQ(3u, reporter.progress().size());                  // asked no more
+  EXPECT_EQ((std::vector<std::string>{}), reporter.Lines());  // nothing said
+  // What landed stays, with its line; the part being written is gone, the
+  // parts after it never started.
+  EXPECT_EQ(heard.files.size(), ListDir("out").size());
+  EXPECT_LT(heard.files.size(), 3u);
+  for (const std::string& f : heard.files)
+    EXPECT_EQ(std::string(300000, f[4]), ReadFile(f));
+  EXPECT_EQ(Message("abc"), ReadFile("in.mail"));
 }
 
 }  // namespace
