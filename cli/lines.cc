@@ -32,13 +32,7 @@ void Lines::Report(const Message& m) {
       m.os_error == EISDIR && std::strcmp(m.text, kMsgFileNotFound) == 0;
   if (m.os_error != 0 && !contradicts)
     line += std::string(" (") + std::strerror(m.os_error) + ")";
-  line += "\n";
-  if (into_) {
-    into_->err += line;
-  } else {
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
+  Err(line + "\n");
   file_reported_ = true;
   if (m.kind == kFailure) failed_ = true;
   if (m.kind == kWarning) warned_ = true;
@@ -46,17 +40,19 @@ void Lines::Report(const Message& m) {
 
 void Lines::OutputFailed(int os_error) {
   progress_line_.Erase();
-  std::string line =
-      std::string("tarvik-cli: ") + std::strerror(os_error) + "\n";
-  if (into_) {
-    into_->err += line;
-  } else {
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
+  Err(std::string("tarvik-cli: ") + std::strerror(os_error) + "\n");
   file_reported_ = true;
   failed_ = true;
   output_failed_ = true;
+}
+
+void Lines::Err(const std::string& line) {
+  if (into_) {
+    into_->err += line;
+    return;
+  }
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void Lines::Replay(const Captured& captured, int status) {

@@ -79,6 +79,9 @@ class Lines : public Reporter {
  private:
   // Prints `line`, already escaped, on standard output.
   void Print(const std::string& line);
+  // Prints `line`, already escaped and with its line end, on standard
+  // error (or into what captures it).
+  void Err(const std::string& line);
 
   bool quiet_;
   bool progress_;

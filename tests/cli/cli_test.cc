@@ -21,6 +21,7 @@
 #include "cli/command_line.h"
 #include "cli/progress_line.h"
 #include "engine/disk.h"
+#include "tests/support/slow_fifo.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -537,10 +538,10 @@ namespace {
 class InterruptTest : public TempDirTest {};
 
 TEST_F(InterruptTest, CtrlCStopsErasesTheLineAndExits130) {
-  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
-  // Never without a writer; a full pipe makes the feeder wait, not block.
-  int fifo = open("slow.fifo", O_RDWR | O_NONBLOCK);
-  ASSERT_GE(fifo, 0);
+  // The input comes slowly, a block at a time, until the test has seen
+  // the progress line; the run then stops at the next block.
+  SlowFifo fifo("slow.fifo");
+  ASSERT_TRUE(fifo.ok());
   int terminal, side;
   ASSERT_EQ(0, openpty(&terminal, &side, nullptr, nullptr, nullptr));
   int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -553,16 +554,6 @@ TEST_F(InterruptTest, CtrlCStopsErasesTheLineAndExits130) {
   }
   close(side);
   close(out);
-  // The input comes slowly, a block at a time, until the test has seen
-  // the progress line; the run then stops at the next block.
-  std::atomic<bool> feeding(true);
-  std::thread feeder([&] {
-    std::string block(1 << 12, 'f');
-    while (feeding) {
-      if (write(fifo, block.data(), block.size()) < 0 && errno != EAGAIN) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
   std::string screen;
   char buf[512];
   while (screen.find("tarvik-cli: slow.fifo: ") == std::string::npos) {
@@ -577,12 +568,9 @@ TEST_F(InterruptTest, CtrlCStopsErasesTheLineAndExits130) {
   kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  feeding = false;
-  feeder.join();
   for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;)
     screen.append(buf, n);
   close(terminal);
-  close(fifo);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by " << WTERMSIG(status);
   EXPECT_EQ(130, WEXITSTATUS(status));
   EXPECT_EQ("\r\033[K", screen.substr(screen.size() - 4)) << screen;

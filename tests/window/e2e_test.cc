@@ -32,6 +32,7 @@
 
 #include "tests/support/base64_model.h"
 #include "tests/support/sample_mail.h"
+#include "tests/support/slow_fifo.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/screenshot.h"
 #include "tests/window/xdnd_source.h"
@@ -783,25 +784,8 @@ TEST_F(EndToEndTest, BrowseTakesAPathTypedAtAnySpeed) {
 // stops it at the next block with "Conversion stopped."); nothing is left
 // of the output, and the title is "Tarvik" again.
 TEST_F(EndToEndTest, ALongConversionShowsItsProgressAndStopsWhenAsked) {
-  ASSERT_EQ(0, mkfifo("slow.fifo", 0600));
-  int fifo = open("slow.fifo", O_RDWR | O_NONBLOCK);
-  ASSERT_GE(fifo, 0);
-  std::atomic<bool> feeding(true);
-  std::thread feeder([&] {
-    std::string block(1 << 12, 'f');
-    while (feeding) {
-      if (write(fifo, block.data(), block.size()) < 0 && errno != EAGAIN) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
-  struct Feeding {
-    std::atomic<bool>* on;
-    std::thread* feeder;
-    ~Feeding() {
-      *on = false;
-      feeder->join();
-    }
-  } ends_with_the_test{&feeding, &feeder};
+  SlowFifo fifo("slow.fifo");  // fed until the test ends
+  ASSERT_TRUE(fifo.ok());
 
   unsigned long main = StartTarvik();
   ASSERT_NE(0u, main) << "no main window\n" << Log();
@@ -863,7 +847,6 @@ TEST_F(EndToEndTest, ALongConversionShowsItsProgressAndStopsWhenAsked) {
   EXPECT_EQ((std::vector<std::string>{"slow.fifo", "title-during-the-job.txt",
                                       "x.log", "xdotool.out"}),
             files);
-  close(fifo);
 }
 
 }  // namespace
