@@ -75,9 +75,10 @@ void StopConversionsOnInterrupt() {
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = AskToStop;
   sigemptyset(&sa.sa_mask);
-  // The reads and writes under way go on; the engine stops at its next
-  // block.
-  sa.sa_flags = SA_RESTART;
+  // No SA_RESTART: a read that waits for a pipe or a terminal returns
+  // (EINTR), so that a conversion waiting for its input stops too; writes
+  // are made again, and the engine stops at its next block.
+  sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
 }
 

@@ -90,6 +90,10 @@ int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
   auto convert = [&](int k, Lines& lines, Disk& disk, LandingOrder* order) {
     const std::string& file = line.files[k];
     lines.set_file(file);
+    // A FILE that an earlier one may write is read once that one is done.
+    if (order && file != "-" && InDirectory(disk, file, line.dir) &&
+        !order->Await(k, LandingKey(file)))
+      return false;
     std::string source;
     ConvertOptions options = OptionsFor(line, file, format, &source);
     // An encoding's name is known before; a decoded file's only once read.

@@ -3,6 +3,7 @@
 #include "cli/landing_order.h"
 
 #include <cctype>
+#include <cerrno>
 
 std::string LandingKey(const std::string& name) {
   size_t slash = name.rfind('/');
@@ -17,6 +18,16 @@ std::string LandingKey(const std::string& name) {
   for (size_t i = open + 2; i < close - 1; ++i)
     if (!std::isdigit(static_cast<unsigned char>(base[i]))) return base;
   return base.substr(0, open) + base.substr(dot);
+}
+
+bool InDirectory(Disk& disk, const std::string& file, const std::string& dir) {
+  size_t slash = file.rfind('/');
+  std::string parent = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : file.substr(0, slash);
+  FileInfo a, b;
+  return disk.Stat(parent.c_str(), true, &a) &&
+         disk.Stat(dir.empty() ? "." : dir.c_str(), true, &b) && a.Same(b);
 }
 
 bool LandingOrder::Holds(const Entry& j, const std::string& key) const {
@@ -37,13 +48,27 @@ void LandingOrder::AnnounceAny(int k) {
   changed_.notify_all();
 }
 
-void LandingOrder::Await(int k, const std::string& key) {
+bool LandingOrder::MayLandLocked(int k, const std::string& key) const {
+  for (int j = 0; j < k; ++j)
+    if (Holds(files_[j], key)) return false;
+  return true;
+}
+
+bool LandingOrder::MayLand(int k, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return MayLandLocked(k, key);
+}
+
+bool LandingOrder::Await(int k, const std::string& key) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
-    for (int j = 0; j < k; ++j)
-      if (Holds(files_[j], key)) return false;
-    return true;
-  });
+  changed_.wait(lock, [&] { return stopped_ || MayLandLocked(k, key); });
+  return !stopped_;
+}
+
+void LandingOrder::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
 }
 
 void LandingOrder::Done(int k) {
@@ -59,9 +84,14 @@ Disk* OrderedDisk::OpenDirectory(const char* dir) {
   return new OrderedDisk(std::move(opened), order_, k_);
 }
 
+bool OrderedDisk::Turn(const char* to) {
+  if (order_.Await(k_, LandingKey(to))) return true;
+  errno = EINTR;
+  return false;
+}
+
 File* OrderedDisk::Open(const char* path, Access access) {
   // Made by name: a file, or the mark of a name taken without a link.
-  if (access == WRITE || access == CREATE_NEW)
-    order_.Await(k_, LandingKey(path));
+  if ((access == WRITE || access == CREATE_NEW) && !Turn(path)) return nullptr;
   return base_.Open(path, access);
 }

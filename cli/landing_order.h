@@ -22,6 +22,10 @@
 // and "a.pdf" are one.
 std::string LandingKey(const std::string& name);
 
+// Whether the file `file` lies in the directory `dir` ("" for the current
+// one) as `disk` finds them: whether a file written there could be it.
+bool InDirectory(Disk& disk, const std::string& file, const std::string& dir);
+
 class LandingOrder {
  public:
   // The FILEs 0 to `files` - 1, which start in that order.
@@ -32,10 +36,17 @@ class LandingOrder {
   // FILE `k` may name any file (which names it gives is known only once it
   // has been read).
   void AnnounceAny(int k);
-  // Waits until no FILE before `k` can still name a file of `key`: each has
-  // announced, and has ended or names none of that key. REQUIRES: every
-  // FILE before `k` has started (and so will announce).
-  void Await(int k, const std::string& key);
+  // Whether no FILE before `k` can still name a file of `key` now: each
+  // has announced, and has ended or names none of that key.
+  bool MayLand(int k, const std::string& key);
+  // Waits until MayLand(k, key), or until the run is stopped (Stop): then
+  // returns false, and the name is not to be taken. REQUIRES: every FILE
+  // before `k` has started, so will announce (RunFiles starts them in
+  // order); else the wait may never end.
+  bool Await(int k, const std::string& key);
+  // The run is over (Ctrl-C, or standard output taking no more): every
+  // wait ends, and no name is taken from now on.
+  void Stop();
   // FILE `k` has ended: it names nothing more. (A FILE that ends without
   // announcing names nothing.)
   void Done(int k);
@@ -50,14 +61,19 @@ class LandingOrder {
   // Whether FILE `j` keeps a later FILE from naming `key` now.
   bool Holds(const Entry& j, const std::string& key) const;
 
+  // REQUIRES: mutex_ held.
+  bool MayLandLocked(int k, const std::string& key) const;
+
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Entry> files_;
+  bool stopped_ = false;
 };
 
 // The Disk of FILE `k` of a run: `base`'s, each call that gives a name
 // (a rename, a link, a file made by name) first waiting for its turn in
-// `order`. Neither is owned; both outlive it.
+// `order`, and failing (EINTR) once the run is stopped. Neither is owned;
+// both outlive it.
 class OrderedDisk : public Disk {
  public:
   OrderedDisk(Disk& base, LandingOrder& order, int k)
@@ -75,8 +91,7 @@ class OrderedDisk : public Disk {
     return base_.CreateUnnamed(near, mode);
   }
   int LinkUnnamed(File* file, const char* to) override {
-    order_.Await(k_, LandingKey(to));
-    return base_.LinkUnnamed(file, to);
+    return Turn(to) ? base_.LinkUnnamed(file, to) : -1;
   }
   int LinkUnnamedTemp(File* file, const char* near,
                       std::string* path) override {
@@ -85,16 +100,13 @@ class OrderedDisk : public Disk {
   void KeepTemp(const char* path) override { base_.KeepTemp(path); }
   int Remove(const char* path) override { return base_.Remove(path); }
   int Rename(const char* from, const char* to) override {
-    order_.Await(k_, LandingKey(to));
-    return base_.Rename(from, to);
+    return Turn(to) ? base_.Rename(from, to) : -1;
   }
   int RenameNew(const char* from, const char* to) override {
-    order_.Await(k_, LandingKey(to));
-    return base_.RenameNew(from, to);
+    return Turn(to) ? base_.RenameNew(from, to) : -1;
   }
   int Link(const char* from, const char* to) override {
-    order_.Await(k_, LandingKey(to));
-    return base_.Link(from, to);
+    return Turn(to) ? base_.Link(from, to) : -1;
   }
   bool Stat(const char* path, bool follow, FileInfo* info) override {
     return base_.Stat(path, follow, info);
@@ -109,6 +121,9 @@ class OrderedDisk : public Disk {
   bool Writable(const char* path) override { return base_.Writable(path); }
 
  private:
+  // Waits for the turn of the name `to`; false (errno EINTR) once stopped.
+  bool Turn(const char* to);
+
   Disk& base_;
   std::unique_ptr<Disk> owned_;
   LandingOrder& order_;

@@ -39,16 +39,21 @@ class NamesHeard : public ExtractListener, public Reporter {
     if (!part.name.empty()) keys.insert(LandingKey(part.name));
   }
   void Report(const Message&) override {}
+  bool Progress(long long, long long) override { return !Interrupted(); }
   std::set<std::string> keys;
 };
 
 // Tells `order` which names FILE `k`, `file`, may take: none for a listing,
-// any for standard input (which can be read only once), else those a
-// listing of it finds.
+// any for standard input, a pipe or a device (which can be read only once),
+// else those a listing of it finds.
 void Announce(int k, const std::string& file, const ExtractOptions& options,
               Disk& disk, LandingOrder* order) {
   if (options.list) return order->Announce(k, {});
-  if (file == "-") return order->AnnounceAny(k);
+  // What can be read only once is read by the extraction alone.
+  FileInfo info;
+  if (file == "-" || !disk.Stat(file.c_str(), true, &info) ||
+      info.type != FileInfo::kRegular)
+    return order->AnnounceAny(k);
   ExtractOptions names = options;
   names.list = true;
   names.names_only = true;
@@ -118,6 +123,10 @@ int main(int argc, char** argv) {
   auto convert = [&](int k, Lines& lines, Disk& disk, LandingOrder* order) {
     const std::string& file = line.files[k];
     lines.set_file(file);
+    // A FILE that an earlier one may write is read once that one is done.
+    if (order && file != "-" && InDirectory(disk, file, line.dir) &&
+        !order->Await(k, LandingKey(file)))
+      return false;
     if (order) Announce(k, file, options, disk, order);
     ExtractLines listener(&lines, line.json);
     listener.set_file(file);

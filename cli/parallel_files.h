@@ -21,7 +21,11 @@
 using ConvertOne =
     std::function<bool(int k, Lines& lines, Disk& disk, LandingOrder* order)>;
 
-// The number of threads for `jobs` as -j gives it: 0 for each processor.
+// The most FILEs converted at a time, whatever -j asks.
+const long kMaxJobs = 64;
+
+// The number of threads for `jobs` as -j gives it: 0 for each processor;
+// at most kMaxJobs.
 int JobsFor(int jobs);
 
 // Converts the FILEs `files` (0 to size - 1) with `convert`: in turn on `lines`

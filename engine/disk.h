@@ -36,7 +36,9 @@ class File {
  public:
   virtual ~File() {}
   // Reads up to `n` bytes into `p`. Returns the number read, 0 at the end of
-  // the file, or -1 on an error.
+  // the file, or -1 on an error; EINTR when a signal came while the read
+  // waited (for a pipe or a terminal): the caller reads again, or stops
+  // when that signal asked it to.
   virtual long Read(void* p, size_t n) = 0;
   // Reads up to `n` bytes at `offset` into `p`, without moving the place of
   // Read (pread). Returns the number read, 0 at or past the end, or -1 on an

@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <string>
 
-// Blocks the signals that remove temporaries (SIGINT, SIGTERM, SIGHUP) for
-// its lifetime, so that none comes between making a temporary and
-// registering it; the mask before it is restored when it ends.
+// Blocks the signals that remove temporaries (SIGINT, SIGTERM, SIGHUP) in
+// this thread for its lifetime, so that none comes between making a
+// temporary and registering it; the mask before it is restored when it
+// ends. (A signal handled by another thread meanwhile is met by
+// RegisterLiveTemp.)
 class TempSignalsBlocked {
  public:
   TempSignalsBlocked();

@@ -79,7 +79,7 @@ class PosixFile : public File {
       // Until a writer has come, a FIFO's read gives 0 at once, but poll
       // waits for the writer to write or to go.
       if (await_writer_) {
-        if (!Await(POLLIN)) return -1;
+        if (!Await(POLLIN, true)) return -1;
         await_writer_ = false;
       }
       ssize_t got = ::read(fd_, p, n);
@@ -87,10 +87,11 @@ class PosixFile : public File {
       // A descriptor left non-blocking (standard input from a parent that
       // opened it so) is read as a blocking one.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!Await(POLLIN)) return -1;
+        if (!Await(POLLIN, true)) return -1;
         continue;
       }
-      if (errno != EINTR) return -1;
+      // A signal came while the read waited (EINTR): the caller decides.
+      return -1;
     }
   }
 
@@ -168,11 +169,11 @@ class PosixFile : public File {
  private:
   // Waits until the descriptor is ready for `events` (or has met its end or
   // an error, which the next read tells). False when poll fails.
-  bool Await(short events) {
+  bool Await(short events, bool interruptible = false) {
     struct pollfd p = {fd_, events, 0};
     for (;;) {
       if (::poll(&p, 1, -1) >= 0) return true;
-      if (errno != EINTR) return false;
+      if (errno != EINTR || interruptible) return false;
     }
   }
 
@@ -272,7 +273,10 @@ int PosixDisk::MakeTemp(const char* near, std::string* path, Make make) {
   TempSignalsBlocked blocked;
   // A temporary that a signal could not remove is not made at all.
   int slot = FreeLiveTempSlot(name.size());
-  if (slot < 0) return -1;
+  if (slot < 0) {
+    errno = EMFILE;  // every slot taken: as many temporaries as a run keeps
+    return -1;
+  }
   // As mkostemp, but relative to the directory of this disk.
   for (int tries = 0; tries < 100; ++tries) {
     unsigned char r[6];

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,12 +29,16 @@ struct LiveTemps {
   int dir[kSlots];  // what each path is relative to
   std::atomic<bool> claimed[kSlots];
   std::atomic<bool> used[kSlots];
+  // A handler is removing them and ending the process: a temporary that
+  // a thread registers from now on is removed by that thread.
+  std::atomic<bool> dying;
 };
 static_assert(std::atomic<bool>::is_always_lock_free,
               "a signal handler reads the flags");
 LiveTemps live_temps;
 
 extern "C" void RemoveTempsAndDie(int sig) {
+  live_temps.dying = true;
   RemoveLiveTemporaries();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -45,11 +50,11 @@ TempSignalsBlocked::TempSignalsBlocked() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
-  sigprocmask(SIG_BLOCK, &set, &old_);
+  pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
 TempSignalsBlocked::~TempSignalsBlocked() {
-  sigprocmask(SIG_SETMASK, &old_, nullptr);
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
 int FreeLiveTempSlot(size_t length) {
@@ -67,6 +72,8 @@ void RegisterLiveTemp(int slot, int dir, const std::string& path) {
   std::memcpy(live_temps.path[slot], path.c_str(), path.size() + 1);
   live_temps.dir[slot] = dir;
   live_temps.used[slot].store(true, std::memory_order_release);
+  // Registered after a handler looked: its own thread removes it.
+  if (live_temps.dying) unlinkat(dir, live_temps.path[slot], 0);
 }
 
 void ForgetLiveTemp(const char* path) {

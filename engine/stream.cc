@@ -49,7 +49,15 @@ bool Stream::Fill() {
   pos_ = 0;
   limit_ = 0;
   if (ended_ || error_) return false;
-  long got = file_->Read(buffer_.get(), kBlock);
+  long got;
+  // A signal during a read that waits: a stop asked, or nothing to stop for.
+  while ((got = file_->Read(buffer_.get(), kBlock)) < 0 && errno == EINTR) {
+    if (watcher_ && !watcher_->Progress(read_, total_)) {
+      stopped_ = true;
+      error_ = true;
+      return false;
+    }
+  }
   if (got < 0) {
     os_error_ = errno;
     error_ = true;

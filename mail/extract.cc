@@ -132,7 +132,10 @@ int Extraction::Run() {
     return 1;
   }
   MailInput in;
-  Status opened = in.Open(input_, disk_);
+  Status opened = in.Open(input_, disk_, [this](long long copied) {
+    return reports_.Progress(copied);
+  });
+  if (in.stopped()) return kExtractStopped;  // nothing more said
   if (!opened.ok()) {
     reports_.Fail(in.failure(), opened);
     return 1;

@@ -92,7 +92,8 @@ class AsOpened : public File {
 
 }  // namespace
 
-Status MailInput::Open(const char* path, Disk& disk) {
+Status MailInput::Open(const char* path, Disk& disk,
+                       const std::function<bool(long long)>& go_on) {
   std::unique_ptr<File> in;
   if (std::strcmp(path, "-") == 0) {
     what_ = "standard input";
@@ -116,7 +117,7 @@ Status MailInput::Open(const char* path, Disk& disk) {
     }
   }
   Status spooled;
-  std::unique_ptr<File> copy = Spool(in.get(), disk, &spooled);
+  std::unique_ptr<File> copy = Spool(in.get(), disk, go_on, &spooled);
   in->Close();  // only read: a failed close loses nothing
   if (copy) Keep(std::move(copy));
   return spooled;
@@ -126,7 +127,9 @@ void MailInput::Keep(std::unique_ptr<File> file) {
   file_ = std::make_shared<AsOpened>(std::move(file), size_, cut_at_);
 }
 
-std::unique_ptr<File> MailInput::Spool(File* from, Disk& disk, Status* status) {
+std::unique_ptr<File> MailInput::Spool(
+    File* from, Disk& disk, const std::function<bool(long long)>& go_on,
+    Status* status) {
   std::unique_ptr<File> copy;
   if (from->WaitForWriter() == 0) copy.reset(disk.CreateScratch());
   if (!copy) {
@@ -140,6 +143,12 @@ std::unique_ptr<File> MailInput::Spool(File* from, Disk& disk, Status* status) {
     // Each step ends exactly where the room is looked at.
     long long want = std::min<long long>(kChunk, next_look - size);
     long n = from->Read(buf.data(), static_cast<size_t>(want));
+    if (n < 0 && errno == EINTR) {
+      if (!go_on || go_on(size)) continue;
+      stopped_ = true;
+      *status = Status::Error(EINTR);
+      return nullptr;
+    }
     if (n == 0) break;
     if (n < 0 || !write_all(copy.get(), buf.data(), static_cast<size_t>(n))) {
       *status = Status::Error(errno);

@@ -7,6 +7,7 @@
 #ifndef TARVIK_MAIL_MAIL_INPUT_H_
 #define TARVIK_MAIL_MAIL_INPUT_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,13 @@ class MailInput {
   // until the free room where the copy lies falls below the margin above.
   // Fails when the input cannot be read, a directory included, or the copy
   // stops for room: then failure() is the text to report.
-  Status Open(const char* path, Disk& disk);
+  // While a copy is made, `go_on` (when given) is told how many bytes are
+  // copied after a signal interrupted a read that waited; when it answers
+  // false the copy stops: Open fails (EINTR) and stopped() is true.
+  Status Open(const char* path, Disk& disk,
+              const std::function<bool(long long)>& go_on = nullptr);
+  // A copy was stopped, as go_on asked.
+  bool stopped() const { return stopped_; }
 
   // The mail, readable by offset (File::ReadAt) up to size(); shared with
   // the streams that read it. A read that meets the end before size()
@@ -57,7 +64,9 @@ class MailInput {
  private:
   // Copies all that `from` gives into a scratch file of `disk` (see Open).
   // Returns the file, or nullptr with the reason in `*status`.
-  std::unique_ptr<File> Spool(File* from, Disk& disk, Status* status);
+  std::unique_ptr<File> Spool(File* from, Disk& disk,
+                              const std::function<bool(long long)>& go_on,
+                              Status* status);
   // Makes file_ the input `file` as it is now, of size_ bytes.
   void Keep(std::unique_ptr<File> file);
 
@@ -66,6 +75,7 @@ class MailInput {
   FileInfo info_;
   const char* what_ = "the file";
   std::string failure_;  // a failure of Tarvik's own, else ""
+  bool stopped_ = false;
   // The offset at which a read first found the end early; -1: none. Shared
   // with file_, which sets it.
   std::shared_ptr<long long> cut_at_ = std::make_shared<long long>(-1);

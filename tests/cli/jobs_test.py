@@ -89,6 +89,64 @@ class Jobs(unittest.TestCase):
         # --overwrite: the later FILE's file replaces the earlier's, in order.
         self.check(["extract", "--overwrite"] + files)
 
+    def test_a_file_that_can_be_read_once(self):
+        # Regression: with -j, a FILE that was a pipe was read by a listing
+        # first, and its attachments were lost.
+        self.put("m.eml", mail(["one.bin", "two.bin"]))
+        self.put("n.eml", mail(["two.bin"]))
+        runs = {}
+        for jobs in (1, 4):
+            out = os.path.join(self.dir, f"fd{jobs}")
+            os.mkdir(out)
+            r = subprocess.run(["bash", "-c", f'"$0" -j {jobs} -C "$1" extract n.eml '
+                                '<(cat m.eml) n.eml', CLI, out], cwd=self.src,
+                               capture_output=True)
+            runs[jobs] = (r.returncode, r.stdout.replace(out.encode(), b"OUT"),
+                          r.stderr, sorted(os.listdir(out)))
+        self.assertEqual(runs[4], runs[1])
+        self.assertEqual(runs[1][3], ["one.bin", "two (1).bin", "two (2).bin", "two.bin"])
+
+    def test_a_file_written_before_it_is_read(self):
+        # Regression: with -j, a FILE that an earlier one writes was read
+        # as it was before.
+        results = {}
+        data = os.urandom(3 << 20)
+        for jobs in (1, 2):
+            work = os.path.join(self.dir, f"w{jobs}")
+            os.mkdir(work)
+            with open(os.path.join(work, "x"), "wb") as f:
+                f.write(data)
+            with open(os.path.join(work, "x.b64"), "wb") as f:
+                f.write(b"old")
+            r = subprocess.run([CLI, "-j", str(jobs), "encode", "--raw", "x", "x.b64"],
+                               cwd=work, capture_output=True)
+            with open(os.path.join(work, "x.b64.b64"), "rb") as f:
+                results[jobs] = (r.returncode, r.stdout, r.stderr,
+                                 hashlib.sha256(f.read()).hexdigest())
+        self.assertEqual(results[2], results[1])
+
+    def test_ctrl_c_stops_the_run_and_lands_nothing_after(self):
+        self.put("a.dat", b"first")
+        self.put("b.dat", b"after the stop")
+        fifo = os.path.join(self.src, "slow.fifo")
+        os.mkfifo(fifo)
+        writer = os.open(fifo, os.O_RDWR | os.O_NONBLOCK)  # never without a writer
+        os.write(writer, b"x" * 4096)
+        p = subprocess.Popen([CLI, "-j", "3", "encode", "a.dat", "slow.fifo", "b.dat"],
+                             cwd=self.src, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # a.dat is done at once; slow.fifo waits for more.
+        deadline = 200
+        while not os.path.exists(os.path.join(self.src, "a.b64")) and deadline:
+            subprocess.run(["sleep", "0.05"])
+            deadline -= 1
+        p.send_signal(2)
+        out, err = p.communicate(timeout=30)
+        os.close(writer)
+        self.assertEqual((p.returncode, out), (130, b"Encoded file is a.b64.\n"), err)
+        names = os.listdir(self.src)
+        self.assertNotIn("slow.b64", names)
+        self.assertEqual([n for n in names if n.startswith(".tarvik-")], [])
+
     def test_encode_and_decode(self):
         for k in range(10):
             self.put(f"f{k}.dat", os.urandom(3000 + k))

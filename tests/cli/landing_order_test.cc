@@ -1,7 +1,5 @@
 // The turns of names when FILEs are converted many at a time: the stem that
 // two names share, and a name's wait for the FILEs before its own.
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -29,34 +27,44 @@ TEST(LandingKey, TheStemThatAFreeAlternativeKeeps) {
 }
 
 TEST(LandingOrder, ANameWaitsOnlyForEarlierFilesThatMayTakeIt) {
-  LandingOrder order(3);
+  LandingOrder order(4);
   order.Announce(0, {"a.pdf"});
   order.Announce(1, {"b.pdf"});
-  // FILE 2 names b.pdf: FILE 1 may take it too, FILE 0 may not.
-  std::atomic<bool> landed{false};
-  std::thread later([&] {
-    order.Await(2, "b.pdf");
-    landed = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(landed);
-  order.Await(2, "c.pdf");  // no earlier FILE names it: no wait
+  // FILE 2 has not announced yet: it holds every name for the FILEs after
+  // it.
+  const struct {
+    int k;
+    const char* key;
+    bool may;
+  } before[] = {
+      {0, "a.pdf", true},   // nothing before FILE 0
+      {1, "a.pdf", false},  // FILE 0 may take it
+      {1, "b.pdf", true},   // its own key: nothing before it takes it
+      {2, "b.pdf", false},  // FILE 1 may
+      {2, "c.pdf", true},   // no earlier FILE names it
+      {3, "c.pdf", false},  // FILE 2 has not said what it names
+  };
+  for (const auto& c : before)
+    EXPECT_EQ(c.may, order.MayLand(c.k, c.key)) << c.k << " " << c.key;
+  order.AnnounceAny(2);  // may name anything, until it ends
+  EXPECT_FALSE(order.MayLand(3, "z"));
   order.Done(1);
-  later.join();
-  EXPECT_TRUE(landed);
-  // A FILE that may name anything holds every name until it ends.
-  LandingOrder any(2);
-  any.AnnounceAny(0);
-  std::atomic<bool> passed{false};
-  std::thread waiting([&] {
-    any.Await(1, "z");
-    passed = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(passed);
-  any.Done(0);
+  EXPECT_TRUE(order.MayLand(2, "b.pdf"));
+  EXPECT_FALSE(order.MayLand(3, "b.pdf"));
+  order.Done(2);
+  EXPECT_TRUE(order.MayLand(3, "b.pdf"));
+  EXPECT_FALSE(order.MayLand(3, "a.pdf"));  // FILE 0 is still running
+}
+
+TEST(LandingOrder, AStopEndsEveryWaitAndTakesNoName) {
+  LandingOrder order(2);
+  order.AnnounceAny(0);
+  bool landed = true;
+  std::thread waiting([&] { landed = order.Await(1, "x"); });
+  order.Stop();
   waiting.join();
-  EXPECT_TRUE(passed);
+  EXPECT_FALSE(landed);
+  EXPECT_FALSE(order.Await(1, "x"));  // and none after
 }
 
 }  // namespace
