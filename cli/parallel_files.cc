@@ -2,7 +2,9 @@
 // of the run prints each FILE's lines once it and those before it are done.
 #include "cli/parallel_files.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +15,12 @@
 
 int JobsFor(int jobs) {
   if (jobs > 0) return jobs;
+#ifdef _WIN32
+  // Windows has no sysconf: the processors that the library counts.
+  long cores = static_cast<long>(std::thread::hardware_concurrency());
+#else
   long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+#endif
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
