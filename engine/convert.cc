@@ -212,7 +212,18 @@ int decode(Conversion& c, std::string* fileOut) {
   if (!c.wrote) return fail(c, kMsgNoBase64Data, Status());
   if (c.scratch_written) {
     if (c.text.text() || c.fin->HidesText()) return keep_text(c);
+#ifdef _WIN32
+    // Windows replaces no file that is open: the input, read to its end, is
+    // closed before its name goes to the decoded bytes (a close that fails
+    // is a read that failed), and is the last stream to close.
+    Status why = stream_error(c.fin);
+    Stream* input = c.fin;
+    c.fin = nullptr;
+    if (c.streams.Close(input) != 0) return fail(c, kMsgReadFailed, why);
+    return replace_input(c);
+#else
     if (replace_input(c)) return 1;
+#endif
   }
   return finish(c);
 }
