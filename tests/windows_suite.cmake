@@ -39,6 +39,7 @@ add_executable(engine_test
   engine/reference_model.cc
   engine/reference_model_test.cc
   engine/symbols_simd_test.cc
-  engine/tokenizer_test.cc)
+  engine/tokenizer_test.cc
+  engine/win32_disk_test.cc)
 target_link_libraries(engine_test PRIVATE tarvik_engine tarvik_test_support
                       gtest_main)

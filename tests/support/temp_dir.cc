@@ -31,6 +31,14 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::vector<std::string> ListDir(const std::string& dir) {
   std::vector<std::string> names;
+#ifdef _WIN32
+  // The names in UTF-8, as the engine spells them (readdir gives them in
+  // the ANSI code page).
+  std::error_code error;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::u8path(dir), error))
+    names.push_back(e.path().filename().u8string());
+#else
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string n = e->d_name;
@@ -38,6 +46,7 @@ std::vector<std::string> ListDir(const std::string& dir) {
     }
     closedir(d);
   }
+#endif
   std::sort(names.begin(), names.end());
   return names;
 }
