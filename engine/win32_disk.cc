@@ -135,7 +135,17 @@ int InfoOf(HANDLE h, bool link, FileInfo* info) {
     return 0;
   }
   BY_HANDLE_FILE_INFORMATION i;
-  if (!GetFileInformationByHandle(h, &i)) return Failed();
+  if (!GetFileInformationByHandle(h, &i)) {
+    // A disk file that tells its size alone (Wine's standard input from a
+    // file of Linux): a regular file of no known device and index.
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size)) return Failed();
+    *info = FileInfo();
+    info->type = FileInfo::kRegular;
+    info->mode = 0666;
+    info->size = size.QuadPart;
+    return 0;
+  }
   Fill(i, type, link, info);
   return 0;
 }
@@ -286,6 +296,10 @@ File* Standard(DWORD which) {
 }  // namespace
 
 File* Win32Disk::Open(const char* path, Access access) {
+  // The name that standard input has on Linux, which tarvik-cli gives for
+  // "-", is standard input here too.
+  if (access == READ && std::strcmp(path, "/dev/stdin") == 0)
+    return Standard(STD_INPUT_HANDLE);
   std::wstring wide;
   if (!Wide(path, &wide)) return nullptr;
   DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -1,6 +1,7 @@
 # The build for Windows (make windows, in TARVIK_WINDOWS_BUILD) tested from
 # the build for Linux under Wine: the engine's suite (engine_test.exe), and
-# tarvik-cli.exe against this build's tarvik-cli on the same inputs. They
+# tarvik-cli.exe against this build's tarvik-cli on the same inputs, and
+# that tarvik-cli.exe needs no DLL beside it. The first two
 # share one Wine prefix in this build's directory, made by the fixture
 # windows_wine_start and removed by windows_wine_stop. Where Wine or the
 # cross compiler is missing, each says so and is skipped (77).
@@ -34,3 +35,8 @@ add_test(NAME windows_cli
           ${tarvik_wine_sh} ${tarvik_wine_prefix})
 set_tests_properties(windows_engine windows_cli PROPERTIES
   FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
+# tarvik-cli.exe runs copied alone: no DLL but Windows' own.
+add_test(NAME windows_static
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/system_dlls_only.sh
+          ${TARVIK_WINDOWS_BUILD}/tarvik-cli.exe)
+set_tests_properties(windows_static PROPERTIES SKIP_RETURN_CODE 77)

@@ -80,6 +80,12 @@ CASES = [
     ["decode", "-C", "sub", "two.txt"],
     ["decode", "missing.txt"],
     ["encode", "--raw", "-o", "-", "line.bin"],
+    # Regression: "-" was the file /dev/stdin, which Windows has not (Wine
+    # read nothing from it), and a file as standard input told Wine nothing.
+    ["encode", "-"],
+    ["encode", "--name=given.bin", "-", "<", "line.bin"],
+    ["encode", "--raw", "-o", "-", "-"],
+    ["decode", "-"],
     # What encode wrote, decoded again over the files it came from.
     [["encode", "block.bin", "big.dat", "données ü.bin", "日本語.txt"],
      ["decode", "block.b64", "big.b64", "données.b64", "日本語.b64"]],
@@ -104,8 +110,15 @@ def tree(directory):
 
 
 def run(command, directory):
-    done = subprocess.run(command, cwd=directory, capture_output=True,
-                          timeout=120)
+    # Standard input is a pipe that holds a file's bytes ("-" reads it), or
+    # after "<" and a name the file of that name.
+    if command[-2] == "<":
+        with open(os.path.join(directory, command[-1]), "rb") as f:
+            done = subprocess.run(command[:-2], cwd=directory, stdin=f,
+                                  capture_output=True, timeout=120)
+    else:
+        done = subprocess.run(command, cwd=directory, capture_output=True,
+                              input=FILES["block.bin"], timeout=120)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -122,6 +135,13 @@ def windows(args, directory):
     return status, out, err
 
 
+def short(value):
+    """`value` for a line of the report: the first 200 bytes of an output."""
+    if isinstance(value, bytes) and len(value) > 200:
+        return "%r... (%d bytes)" % (value[:200], len(value))
+    return repr(value)
+
+
 def compare(case, root):
     steps = case if isinstance(case[0], list) else [case]
     a = tempfile.mkdtemp(dir=root)
@@ -135,8 +155,8 @@ def compare(case, root):
         for what, x, y in zip(("exit status", "standard output",
                                "standard error"), got_linux, got_windows):
             if x != y:
-                failures.append("%s of %s: Linux %r, Windows %r" %
-                                (what, " ".join(args), x, y))
+                failures.append("%s of %s: Linux %s, Windows %s" %
+                                (what, " ".join(args), short(x), short(y)))
     files_linux, files_windows = tree(a), tree(b)
     if files_linux.keys() != files_windows.keys():
         failures.append("files: Linux %s, Windows %s" %
