@@ -7,7 +7,8 @@ Each case runs both programs with the same arguments in two directories that
 hold the same random files (seeded, so that a failure can be run again), and
 asks for the same exit status, the same lines on standard output and
 standard error, and the same files afterwards, byte for byte. The verbs
-that the build for Windows does not have are asked to say so. Exits 77
+that the build for Windows does not have are asked to say so, and Ctrl-C to
+stop a conversion as on Linux. Exits 77
 (skipped, with a line saying why) where Wine is missing, as wine.sh does.
 """
 
@@ -15,9 +16,11 @@ import base64
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 LINUX_CLI, WINDOWS_CLI, WINE_SH, PREFIX = sys.argv[1:5]
 
@@ -174,6 +177,48 @@ def compare(case, root):
     return not failures
 
 
+def interrupted(root):
+    """Ctrl-C (SIGINT, which Wine gives the console program as Ctrl-C) while
+    encode reads a pipe that is still being written stops the conversion as
+    on Linux: exit 130, and nothing left, neither the output nor its
+    temporary."""
+    d = tempfile.mkdtemp(dir=root)
+    run = subprocess.Popen(["sh", WINE_SH, "run", PREFIX, WINDOWS_CLI,
+                            "encode", "-o", "slow.b64", "-"],
+                           cwd=d, stdin=subprocess.PIPE,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    run.stdin.write(random_bytes(1 << 16))
+    run.stdin.flush()
+    # The conversion is under way once its temporary is there.
+    for _ in range(600):
+        if any(n.startswith(".tarvik-") for n in os.listdir(d)):
+            break
+        time.sleep(0.1)
+    started = sorted(os.listdir(d))
+    run.send_signal(signal.SIGINT)
+    # Windows runs the Ctrl-C handler on a thread of its own, which may come
+    # after the next block: the pipe is fed until the run ends (for at most
+    # 256 MiB), never closed before.
+    block = random_bytes(1 << 16)
+    for _ in range(4096):
+        try:
+            run.stdin.write(block)
+            run.stdin.flush()
+        except BrokenPipeError:
+            break
+    try:
+        run.stdin.close()
+    except BrokenPipeError:
+        pass
+    err = run.stderr.read()
+    run.wait(timeout=120)
+    left = sorted(os.listdir(d))
+    good = (len(started) == 1 and run.returncode == 130 and left == [])
+    print("%s Ctrl-C: exit %d, while running %s, left %s %r" %
+          ("ok" if good else "FAIL", run.returncode, started, left, err))
+    return good
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tarvik-windows-cli-")
     ok = True
@@ -191,6 +236,7 @@ def main():
             print("%s not in this build: %s (%d, %r)" %
                   ("ok" if good else "FAIL", " ".join(args), status, err))
             ok &= good
+        ok &= interrupted(root)
     finally:
         shutil.rmtree(root)
     return 0 if ok else 1
