@@ -423,9 +423,26 @@ int Win32Disk::Rename(const char* from, const char* to) {
   if (!Wide(from, &f) || !Wide(to, &t)) return -1;
   // Write-through: the rename is on the disk when it returns, as a whole
   // file's landing is to be.
-  if (!MoveFileExW(f.c_str(), t.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Failed();
+  const DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExW(f.c_str(), t.c_str(), kFlags)) {
+    // Windows replaces no read-only file, where a rename on Linux replaces
+    // any (a read-only input decoded in place): the attribute is taken off
+    // for the rename, and put back when it fails all the same.
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(t.c_str());
+    if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_READONLY) ||
+        !SetFileAttributesW(t.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+      errno = ErrnoOf(error);
+      return -1;
+    }
+    if (!MoveFileExW(f.c_str(), t.c_str(), kFlags)) {
+      error = GetLastError();
+      SetFileAttributesW(t.c_str(), attributes);
+      errno = ErrnoOf(error);
+      return -1;
+    }
+  }
   ForgetLiveTemp(from);
   return 0;
 }

@@ -131,6 +131,23 @@ TEST_F(Win32DiskTest, RenameReplacesAndRenameNewNever) {
   EXPECT_EQ((std::vector<std::string>{"b.txt", "d.txt"}), ListDir());
 }
 
+// A read-only file is replaced, as on Linux (a read-only input decoded in
+// place). Windows' MoveFileExW refuses to replace one; Wine's does not, so
+// under Wine this holds the contract without showing that refusal.
+TEST_F(Win32DiskTest, RenameReplacesAReadOnlyFileAsLinuxDoes) {
+  Make("new.tmp", "new");
+  Make("old.txt", "old");
+  File* f = disk_.Open("old.txt", Disk::WRITE_IN_PLACE);
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(0, f->SetMode(0444, nullptr));
+  delete f;
+  EXPECT_EQ(0, disk_.Rename("new.tmp", "old.txt"));
+  EXPECT_EQ("new", Read("old.txt"));
+  FileInfo info;
+  ASSERT_TRUE(disk_.Stat("old.txt", true, &info));
+  EXPECT_EQ(0666u, info.mode);  // the mode of the file that came
+}
+
 TEST_F(Win32DiskTest, TemporariesAreHiddenBesideTheirFileAndGoWhenRemoved) {
   ASSERT_EQ(0, ::mkdir("sub"));
   for (const char* near : {"x.b64", "sub/x.b64", "sub\\x.b64"}) {
