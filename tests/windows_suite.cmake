@@ -27,8 +27,8 @@ target_link_libraries(tarvik_test_support PUBLIC tarvik_engine gtest)
 # failed through strace, FIFOs, devices and symbolic links named by the
 # user), posix_file_test (FIFOs, pipes, /proc), whole_files_test (modes,
 # owners, umask, files without a name, links), memory_disk_test (the memory
-# disk against the real one on FIFOs, modes and links), stream_test (POSIX
-# descriptors beneath the streams).
+# disk against the real one on FIFOs, modes and links); in stream_test, the
+# child whose every stat fails (fork, seccomp).
 add_executable(engine_test
   engine/base64_stream_test.cc
   engine/commands_test.cc
@@ -38,6 +38,7 @@ add_executable(engine_test
   engine/file_name_test.cc
   engine/reference_model.cc
   engine/reference_model_test.cc
+  engine/stream_test.cc
   engine/symbols_simd_test.cc
   engine/tokenizer_test.cc
   engine/win32_disk_test.cc)
