@@ -25,10 +25,10 @@ target_link_libraries(tarvik_test_support PUBLIC tarvik_engine gtest)
 
 # Left out, POSIX by nature: faults_test and named_output_test (system calls
 # failed through strace, FIFOs, devices and symbolic links named by the
-# user), posix_file_test (FIFOs, pipes, /proc), whole_files_test (modes,
-# owners, umask, files without a name, links), memory_disk_test (the memory
+# user), posix_file_test (FIFOs, pipes, /proc), memory_disk_test (the memory
 # disk against the real one on FIFOs, modes and links); in stream_test, the
-# child whose every stat fails (fork, seccomp).
+# child whose every stat fails (fork, seccomp); in whole_files_test, modes,
+# owners, files without a name, special files and links.
 add_executable(engine_test
   engine/base64_stream_test.cc
   engine/commands_test.cc
@@ -41,6 +41,7 @@ add_executable(engine_test
   engine/stream_test.cc
   engine/symbols_simd_test.cc
   engine/tokenizer_test.cc
+  engine/whole_files_test.cc
   engine/win32_disk_test.cc)
 target_link_libraries(engine_test PRIVATE tarvik_engine tarvik_test_support
                       gtest_main)
