@@ -7,26 +7,35 @@
 # two tools of cpack. The build lives in build/, configured by `make run`
 # without the tests (their GoogleTest is not installed for it) and again
 # with them by `make test`; the engine's tests are also built with
-# AddressSanitizer and UBSan in build-asan/.
+# AddressSanitizer and UBSan in build-asan/. `make windows` builds
+# build-windows/tarvik-cli.exe with the mingw-w64 cross compiler
+# (scripts/install-deps --windows installs it and Wine), and the engine's
+# suite for Windows, which `make test` runs under Wine beside
+# tarvik-cli.exe against the Linux tarvik-cli.
 
 BUILD := build
 ASAN := build-asan
+WINDOWS := build-windows
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 # Each recipe builds with all the cores already; one target at a time keeps
 # two apt-get runs, or two configurations of build/, from meeting.
 .NOTPARALLEL:
 
-.PHONY: all deps deps-test build build-tests run test test-asan bench fuzz \
-        package clean
+.PHONY: all deps deps-test deps-windows build build-tests run test test-asan \
+        windows bench fuzz package clean
 
 all: build
 
 deps:
 	scripts/install-deps
 
+# The tests run the build for Windows under Wine too.
 deps-test:
-	scripts/install-deps --test
+	scripts/install-deps --test --windows
+
+deps-windows:
+	scripts/install-deps --windows
 
 # build/ as it is; configured once, without the tests, when it is new.
 build: deps
@@ -52,8 +61,15 @@ run: build
 	$(BUILD)/tarvik-cli --help; \
 	exit 1
 
-test: build-tests test-asan
+test: build-tests test-asan windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The build for Windows, a cross build of the same project: tarvik-cli.exe
+# (encode and decode) and the engine's suite, engine_test.exe.
+windows: deps-windows
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBUILD_TESTING=ON
+	cmake --build $(WINDOWS) -j $(JOBS)
 
 # The engine's tests built with AddressSanitizer and UBSan, so that a read or
 # a write past a buffer fails them even where it changes no result.
@@ -78,4 +94,4 @@ fuzz: deps-test
 	fuzz/run -v $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(WINDOWS) build-fuzz

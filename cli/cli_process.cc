@@ -1,10 +1,14 @@
 // PrepareCliProcess: the engine's PrepareProcess, the terminate handler that
 // ends a run out of memory cleanly, and the handler that ends it cleanly
-// when a library gives up.
+// when a library gives up. On Windows a console's Ctrl-C comes to a handler
+// on a thread of its own instead of a signal.
 #include "cli/cli_process.h"
 
 #include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstring>
 #include <exception>
@@ -18,6 +22,16 @@ namespace {
 // can reach only so.
 volatile sig_atomic_t interrupted = 0;
 
+#ifdef _WIN32
+// The first Ctrl-C asks to stop; a later one, or Ctrl-Break, goes on to the
+// engine's handler (PrepareProcess), which removes the live temporaries,
+// and then to the system's, which ends the process.
+BOOL WINAPI AskToStop(DWORD event) {
+  if (event != CTRL_C_EVENT || interrupted) return FALSE;
+  interrupted = 1;
+  return TRUE;
+}
+#else
 extern "C" void AskToStop(int sig) {
   if (interrupted) {
     RemoveLiveTemporaries();
@@ -27,6 +41,7 @@ extern "C" void AskToStop(int sig) {
   }
   interrupted = 1;
 }
+#endif
 
 // Writes `line` whole on standard error, as a signal handler may.
 template <size_t N>
@@ -58,6 +73,11 @@ extern "C" void LibraryGaveUp(int) {
 }  // namespace
 
 void EndLibraryFailuresCleanly() {
+#ifdef _WIN32
+  // Windows has no sigaction, and no SIGTRAP: abort() alone, whose handler
+  // signal() sets for once.
+  signal(SIGABRT, LibraryGaveUp);
+#else
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = LibraryGaveUp;
@@ -65,9 +85,14 @@ void EndLibraryFailuresCleanly() {
   sigfillset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND;
   for (int sig : {SIGABRT, SIGTRAP}) sigaction(sig, &sa, nullptr);
+#endif
 }
 
 void StopConversionsOnInterrupt() {
+#ifdef _WIN32
+  // A console that its parent made ignore Ctrl-C never calls the handler.
+  SetConsoleCtrlHandler(AskToStop, TRUE);
+#else
   struct sigaction old;
   if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
     return;
@@ -80,6 +105,7 @@ void StopConversionsOnInterrupt() {
   // are made again, and the engine stops at its next block.
   sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
+#endif
 }
 
 bool Interrupted() { return interrupted != 0; }

@@ -77,7 +77,7 @@ ConvertOptions FormatOf(const CommandLine& line) {
 
 int ConvertFiles(const CommandLine& line, const ConvertOptions& format) {
   StopConversionsOnInterrupt();
-  PosixDisk disk;
+  SystemDisk disk;
   if (!OutputDirectoryOk(disk, line.dir)) return 1;
   bool encode = line.verb == CommandLine::kEncode;
   if (encode && !NamesApart(line, format)) return 1;

@@ -2,9 +2,11 @@
 // of the run prints each FILE's lines once it and those before it are done.
 #include "cli/parallel_files.h"
 
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,7 @@
 
 #include "cli/cli_process.h"
 
+#ifndef _WIN32
 namespace {
 
 // The signal that wakes a worker's read that waits, once Ctrl-C came.
@@ -25,9 +28,15 @@ const int kWake = SIGUSR2;
 extern "C" void Wake(int) {}  // its work is done by interrupting the read
 
 }  // namespace
+#endif
 
 int JobsFor(int jobs) {
+#ifdef _WIN32
+  // Windows has no sysconf: the processors that the library counts.
+  long cores = static_cast<long>(std::thread::hardware_concurrency());
+#else
   long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+#endif
   long n = jobs > 0 ? jobs : cores > 0 ? cores : 1;
   // Each conversion may hold a live temporary, of which a run keeps 64.
   return static_cast<int>(std::min(n, kMaxJobs));
@@ -77,6 +86,7 @@ void RunFiles(const std::vector<std::string>& names, int jobs, Lines& lines,
     --running;
     changed.notify_all();
   };
+#ifndef _WIN32
   // The signals that end or stop the run are the first thread's alone, so
   // that their handlers never run in a worker between its making and its
   // registering a temporary. A worker's read that waits for a pipe is
@@ -90,9 +100,12 @@ void RunFiles(const std::vector<std::string>& names, int jobs, Lines& lines,
   sigemptyset(&signals);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, sig);
   pthread_sigmask(SIG_BLOCK, &signals, &before);
+#endif
   std::vector<std::thread> threads;
   for (int t = 0; t < jobs; ++t) threads.emplace_back(work);
+#ifndef _WIN32
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
   // Waits under `lock` until `ready`, waking the workers for as long as a
   // Ctrl-C has come and they are not done.
   auto wait = [&](std::unique_lock<std::mutex>& lock, auto ready) {
@@ -101,7 +114,9 @@ void RunFiles(const std::vector<std::string>& names, int jobs, Lines& lines,
       if (!Interrupted()) continue;
       stop = true;
       order.Stop();
+#ifndef _WIN32
       for (std::thread& t : threads) pthread_kill(t.native_handle(), kWake);
+#endif
     }
   };
   // Each FILE's lines, in order, as soon as it is done.
@@ -120,5 +135,7 @@ void RunFiles(const std::vector<std::string>& names, int jobs, Lines& lines,
     wait(lock, [&] { return running == 0; });
   }
   for (std::thread& t : threads) t.join();
+#ifndef _WIN32
   sigaction(kWake, &wake_before, nullptr);
+#endif
 }

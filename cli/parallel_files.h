@@ -32,7 +32,7 @@ int JobsFor(int jobs);
 // and `disk` when `jobs` is 1 (or there is one FILE), else in `jobs`
 // threads, each FILE on Lines of its own whose lines `lines` replays in
 // order (no progress line), and on an OrderedDisk over `disk`, which must
-// be safe for threads (PosixDisk, its umask read already). FILEs start in
+// be safe for threads (SystemDisk, its umask read already). FILEs start in
 // their order.
 void RunFiles(const std::vector<std::string>& files, int jobs, Lines& lines,
               Disk& disk, const ConvertOne& convert, bool quiet);

@@ -1,8 +1,12 @@
 // The progress line: its text cut to the terminal's width, and its drawing.
 #include "cli/progress_line.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -17,12 +21,39 @@ double Now() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+#ifdef _WIN32
+int TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) &&
+      info.srWindow.Right >= info.srWindow.Left)
+    return info.srWindow.Right - info.srWindow.Left + 1;
+  return 80;
+}
+
+// Whether the standard handle `which` is a console (isatty also takes the
+// device NUL for a terminal).
+bool IsConsole(DWORD which) {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// Standard error as a terminal that takes the line's escapes (\033[K):
+// a console that interprets them, as Windows 10's does once asked.
+bool StderrIsTerminal() {
+  HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  return GetConsoleMode(h, &mode) &&
+         ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) ||
+          SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+}
+#else
 int TerminalColumns() {
   struct winsize size;
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
     return size.ws_col;
   return 80;
 }
+#endif
 
 // Whether `at` falls inside an escape of escape_control_chars in `text`
 // ("\x1B", "\n"), which a cut there would break; `*start` and `*end`
@@ -95,8 +126,13 @@ std::string ProgressLine(const std::string& file, long long done,
 
 bool ShowsProgress(const CommandLine& line) {
   // Nor over the encoding itself on the same terminal.
+#ifdef _WIN32
+  bool output_on_terminal = line.output == "-" && IsConsole(STD_OUTPUT_HANDLE);
+  return !line.quiet && !output_on_terminal && StderrIsTerminal();
+#else
   bool output_on_terminal = line.output == "-" && isatty(STDOUT_FILENO);
   return !line.quiet && isatty(STDERR_FILENO) && !output_on_terminal;
+#endif
 }
 
 void ProgressOnTerminal::Start() {

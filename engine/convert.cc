@@ -212,7 +212,19 @@ int decode(Conversion& c, std::string* fileOut) {
   if (!c.wrote) return fail(c, kMsgNoBase64Data, Status());
   if (c.scratch_written) {
     if (c.text.text() || c.fin->HidesText()) return keep_text(c);
+#ifdef _WIN32
+    // Windows replaces no file that is open: the input, read to its end, is
+    // closed before its name goes to the decoded bytes. A close that fails
+    // is a read that failed, told after the replacement, as finish tells
+    // it on Linux.
+    Status why = stream_error(c.fin);
+    c.fin = nullptr;
+    bool closed = c.streams.CloseAll() == 0;
     if (replace_input(c)) return 1;
+    return closed ? 0 : fail(c, kMsgReadFailed, why);
+#else
+    if (replace_input(c)) return 1;
+#endif
   }
   return finish(c);
 }

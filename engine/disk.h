@@ -1,5 +1,6 @@
 // The file system as the engine reaches it: one interface, with the real one
-// in PosixDisk and a fault-injecting one in the tests (tests/support/).
+// in PosixDisk (Win32Disk on Windows) and a fault-injecting one in the tests
+// (tests/support/).
 #ifndef TARVIK_ENGINE_DISK_H_
 #define TARVIK_ENGINE_DISK_H_
 
@@ -9,6 +10,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+
+#ifdef _WIN32
+// Windows knows no owners by number: a file's are always 0, and are never
+// set.
+typedef unsigned int uid_t;
+typedef unsigned int gid_t;
+#endif
 
 // What a path or an open file is, as stat tells.
 struct FileInfo {
@@ -20,8 +28,10 @@ struct FileInfo {
   };  // kOther: a FIFO,
       // socket or device
   Type type = kOther;
-  dev_t dev = 0;
-  ino_t ino = 0;
+  // On Windows the volume's serial number and the file's 64-bit index
+  // (its ino_t holds 16 bits).
+  unsigned long long dev = 0;
+  unsigned long long ino = 0;
   mode_t mode = 0;  // the permission bits only
   uid_t uid = 0;
   gid_t gid = 0;
@@ -194,6 +204,47 @@ class Disk {
   }
 };
 
+#ifdef _WIN32
+
+// The real file system of the process on Windows: the wide calls of
+// kernel32 (CreateFileW, MoveFileExW, ...), each UTF-8 path converted to
+// UTF-16, so that any name works. What Windows does not have behaves as
+// PosixDisk's fallbacks do: no files without a name (CreateUnnamed fails,
+// so every output is a hidden temporary), no FIFOs (WaitForWriter does
+// nothing), no umask (NewFileMode is 0666), no owners by number, and no
+// links read (ReadLink fails with EINVAL). The permission bits are the
+// read-only attribute: a file without 0200 is read-only. Files are opened
+// with share modes that keep two runs apart: a file read may be read, and
+// renamed or removed, by others, never written; a file written is neither
+// read nor written by others until it is closed. OpenDirectory is the
+// default, which joins the directory before each relative path.
+class Win32Disk : public Disk {
+ public:
+  Win32Disk() = default;
+  Win32Disk(const Win32Disk&) = delete;
+  Win32Disk& operator=(const Win32Disk&) = delete;
+
+  File* Open(const char* path, Access access) override;
+  File* CreateTemp(const char* near, std::string* path) override;
+  void KeepTemp(const char* path) override;
+  int Remove(const char* path) override;
+  int Rename(const char* from, const char* to) override;
+  int RenameNew(const char* from, const char* to) override;
+  int Link(const char* from, const char* to) override;
+  bool Stat(const char* path, bool follow, FileInfo* info) override;
+  int ReadLink(const char* path, std::string* target) override;
+  mode_t NewFileMode() override;
+  File* StandardOutput() override;
+  File* StandardInput() override;
+  File* CreateScratch() override;
+  bool Writable(const char* path) override;
+};
+
+// The disk of the system the program runs on.
+using SystemDisk = Win32Disk;
+
+#else  // !_WIN32
+
 // The real file system of the process.
 class PosixDisk : public Disk {
  public:
@@ -248,5 +299,10 @@ class PosixDisk : public Disk {
   enum Unnamed { kUnknown, kYes, kNo };
   std::atomic<int> unnamed_{kUnknown};
 };
+
+// The disk of the system the program runs on.
+using SystemDisk = PosixDisk;
+
+#endif  // _WIN32
 
 #endif  // TARVIK_ENGINE_DISK_H_

@@ -2,8 +2,6 @@
 // user names, which may also be written in place.
 #include "engine/output.h"
 
-#include <sys/stat.h>
-
 #include <cassert>
 #include <cerrno>
 #include <memory>
@@ -13,8 +11,10 @@ namespace {
 
 // The mode of a file that replaces one of `mode`: the same permissions,
 // never set-user-ID or set-group-ID, as the system clears them when a file
-// is written (the new bytes are not what the bits were granted to).
-mode_t replacing_mode(mode_t mode) { return mode & ~(S_ISUID | S_ISGID); }
+// is written (the new bytes are not what the bits were granted to): S_ISUID
+// and S_ISGID, 04000 and 02000 on every POSIX system, and on Windows, which
+// has neither, a mode of Tarvik's own.
+mode_t replacing_mode(mode_t mode) { return mode & ~06000; }
 
 // True when `error` says that the file system cannot do the call at all
 // (no rename without replacing, no hard links), not that it failed.

@@ -288,7 +288,12 @@ int PosixDisk::MakeTemp(const char* near, std::string* path, Make make) {
     }
     // Nothing that could fail for memory comes after the registration, so
     // that no temporary is left unregistered.
-    RegisterLiveTemp(slot, at(), name);
+    if (!RegisterLiveTemp(slot, at(), name)) {
+      // The process is ending, and the handler may have looked already.
+      ::unlinkat(at(), name.c_str(), 0);
+      errno = EINTR;
+      return -1;
+    }
     *path = name;  // within the room reserved above
     return 0;
   }
@@ -313,7 +318,9 @@ File* PosixDisk::CreateTemp(const char* near, std::string* path) {
     }
     return 0;
   };
-  return MakeTemp(near, path, make) == 0 ? file : nullptr;
+  if (MakeTemp(near, path, make) == 0) return file;
+  delete file;  // made, but the process is ending: closed, and removed
+  return nullptr;
 }
 
 File* PosixDisk::CreateUnnamed(const char* near, mode_t mode) {

@@ -138,7 +138,7 @@ TEST(Alphabet, EveryByteInItsClass) {
 }
 
 TEST_F(CommandTest, FputchWritesEveryByteAsItIs) {
-  PosixDisk posix;
+  SystemDisk posix;
   StreamTable streams(&posix);
   Stream* out = streams.Open("bytes.bin", "wb");
   ASSERT_NE(nullptr, out);

@@ -10,6 +10,11 @@
 #include "tests/support/base64_model.h"
 #include "tests/support/conversion_test.h"
 
+#ifdef _WIN32
+// Windows' mkdir takes no mode.
+static int mkdir(const char* path, int /*mode*/) { return ::mkdir(path); }
+#endif
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -78,6 +83,7 @@ TEST_F(ConvertTest, ProgressCountsTheInputsBytes) {
   EXPECT_EQ(std::make_pair(encoded, encoded), recording_.progress().back());
 }
 
+#ifndef _WIN32  // symbolic links take a privilege on Windows
 TEST_F(ConvertTest, EncodingAFileOntoItselfIsRefused) {
   const std::string original = "Content-Type: x\r\n\r\nQUJD\r\n";
   WriteFile("X.b64", original);
@@ -93,6 +99,7 @@ TEST_F(ConvertTest, EncodingAFileOntoItselfIsRefused) {
   EXPECT_EQ(1, Encode(abs, "X.b64"));
   EXPECT_EQ(original, ReadFile("X.b64"));
 }
+#endif
 
 // Regression: an empty input was announced as "Decoded file is empty.txt.".
 TEST_F(ConvertTest, DecodingAnEmptyFileFindsNoData) {
@@ -188,6 +195,7 @@ TEST_F(ConvertTest, NamedOutputThatIsTheInputGoesThroughTheScratchFile) {
   EXPECT_TRUE(Messages().empty());
 }
 
+#ifndef _WIN32  // links, hard and symbolic
 TEST_F(ConvertTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
   // The header names a second name of the input: the bytes go under that
   // name, and the input keeps its text under its own.
@@ -216,7 +224,9 @@ TEST_F(ConvertTest, NamedOutputThatIsALinkToTheInputGetsTheBytes) {
   EXPECT_EQ("ABC", ReadFile("target.txt"));
   EXPECT_EQ("ABC", ReadFile("lnk"));
 }
+#endif
 
+#ifndef _WIN32  // symbolic links
 TEST_F(ConvertTest, ScratchFileIsNeverWrittenThroughALink) {
   // A link of the scratch file's name, left to lead elsewhere.
   ASSERT_EQ(0, mkdir("elsewhere", 0755));
@@ -233,13 +243,16 @@ TEST_F(ConvertTest, ScratchFileIsNeverWrittenThroughALink) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ((Lines{kScratch, "elsewhere", "in.txt"}), ListDir());
 }
+#endif
 
+#ifndef _WIN32  // Windows has no FIFOs
 TEST_F(ConvertTest, OutputNamedLikeAPipeIsNotWaitedFor) {
   ASSERT_EQ(0, mkfifo("out.bin", 0600));
   WriteFile("in.txt", kNamed);
   EXPECT_EQ(1, Decode("in.txt"));
   EXPECT_EQ((Lines{kCantOpen}), Messages());
 }
+#endif
 
 TEST_F(ConvertTest, InputNamedLikeTheScratchFileIsDecodedInPlace) {
   // The bytes gather in a temporary of the call's own, so the input may

@@ -867,6 +867,9 @@ TEST_F(DecoderTest, InputUnderAnotherSpellingIsReplacedThroughScratch) {
   }
 }
 
+// Windows: symbolic links take a privilege there, and Win32Disk follows none
+// by its text.
+#ifndef _WIN32
 TEST_F(DecoderTest, InputThroughSymlinkIsNeverEmptied) {
   const std::string text = Named("IN.TXT", {"SGVsbG8sIFdvcmxkIQ=="});
   WriteFile("IN.TXT", text);
@@ -878,5 +881,6 @@ TEST_F(DecoderTest, InputThroughSymlinkIsNeverEmptied) {
   const std::string in = ReadFile("IN.TXT");
   EXPECT_TRUE(in == text || in == kHelloText) << in;
 }
+#endif
 
 }  // namespace

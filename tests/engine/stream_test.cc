@@ -2,12 +2,14 @@
 // error indicators, reading in lines, and the table of open streams; and
 // PosixDisk underneath: what its opening tells when a file cannot be read,
 // and which of its temporaries a signal would remove.
+#ifndef _WIN32
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,8 +25,14 @@
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
+#ifdef _WIN32
+// Windows' mkdir takes no mode.
+static int mkdir(const char* path, int /*mode*/) { return ::mkdir(path); }
+#endif
+
 namespace {
 
+#ifndef _WIN32
 // Makes every stat of this process fail with EIO from now on (fstat, and
 // the fstatat and statx through which the C library may make it). False when
 // the kernel refuses the filter. Only for a child that is about to end.
@@ -49,10 +57,18 @@ __attribute__((noinline)) void PaintStackWithADirectory() {
   volatile uint32_t words[4096];
   for (volatile uint32_t& w : words) w = S_IFDIR | 0755;
 }
+#endif
 
 class StreamTest : public TempDirTest {
  protected:
-  PosixDisk disk_;
+  // The streams a test left open are closed before its directory goes:
+  // Windows removes no open file.
+  void TearDown() override {
+    table_.CloseAll();
+    TempDirTest::TearDown();
+  }
+
+  SystemDisk disk_;
   StreamTable table_{&disk_};
 
   // Everything a stream opened on `path` with `mode` reads, a block at a
@@ -302,6 +318,7 @@ TEST_F(StreamTest, CloseAllClosesExactlyTheStreamsOpened) {
   EXPECT_NE(EOF, std::fputs("", stdout));
 }
 
+#ifndef _WIN32  // a child whose every stat fails: fork and seccomp
 // Regression: a failed fstat's unfilled stat was read, giving EISDIR for EIO.
 TEST_F(StreamTest, OpenKeepsTheReasonOfAFailedStat) {
   WriteFile("in", "x");
@@ -321,9 +338,10 @@ TEST_F(StreamTest, OpenKeepsTheReasonOfAFailedStat) {
   EXPECT_EQ(EIO, WEXITSTATUS(status))
       << "100: opened; " << EISDIR << ": EISDIR";
 }
+#endif
 
 TEST_F(StreamTest, LiveTemporariesAreThoseNeitherRenamedNorKept) {
-  PosixDisk disk;
+  SystemDisk disk;
   std::string renamed, kept, live;
   delete disk.CreateTemp("a", &renamed);
   delete disk.CreateTemp("b", &kept);

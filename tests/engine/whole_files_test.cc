@@ -4,10 +4,12 @@
 // replaced only by the bytes of the file that was read, after a sync, and
 // where the bytes stay when they cannot replace it. (The name that the user
 // gives with -o follows rules of its own: named_output_test.cc.)
+#ifndef _WIN32
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +44,11 @@ std::string LongNamed() {
   for (int i = 0; i < 2000; ++i) s += std::string(60, 'A') + "\r\n";
   return s;
 }
+
+#ifdef _WIN32
+// Windows has no links that lstat would tell apart.
+int lstat(const char* path, struct stat* st) { return ::stat(path, st); }
+#endif
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
@@ -78,6 +85,7 @@ class WholeFilesTest : public ConversionTest {
   }
 };
 
+#ifndef _WIN32  // symbolic links
 TEST_F(WholeFilesTest, LinksAtAnOutputNameAreReplacedNeverFollowed) {
   // Regression: the bytes went through the link, to its target.
   ASSERT_EQ(0, mkdir("elsewhere", 0755));
@@ -108,7 +116,9 @@ TEST_F(WholeFilesTest, LinksAtAnOutputNameAreReplacedNeverFollowed) {
   }
   EXPECT_TRUE(Messages().empty());
 }
+#endif
 
+#ifndef _WIN32  // FIFOs, sockets, devices
 TEST_F(WholeFilesTest, SpecialFilesAtAnOutputNameAreRefused) {
   // Regression: a FIFO with a reader, or a device, was written into.
   for (bool encode : {true, false}) {
@@ -141,6 +151,7 @@ TEST_F(WholeFilesTest, SpecialFilesAtAnOutputNameAreRefused) {
     }
   }
 }
+#endif
 
 // A name made from the input's keeps the rules above, while the same file
 // named by the user with -o is the user's choice (named_output_test.cc):
@@ -176,6 +187,7 @@ TEST_F(WholeFilesTest, MadeNamesKeepTheirRulesBesideTheUsersName) {
   }
 }
 
+#ifndef _WIN32  // modes and owners
 TEST_F(WholeFilesTest, ModesAndOwnersAreKept) {
   // Regression: every output took the default mode, so a private input
   // decoded in place became readable by all.
@@ -229,8 +241,10 @@ TEST_F(WholeFilesTest, ModesAndOwnersAreKept) {
     EXPECT_EQ(kNobody, st.st_gid) << name;
   }
 }
+#endif
 
 // Regression: a replaced set-user-ID file kept the bit on the new bytes.
+#ifndef _WIN32  // set-user-ID and set-group-ID
 TEST_F(WholeFilesTest, ReplacedFilesNeverKeepSetUserOrGroupId) {
   WriteFile("in.txt", kNamed);
   WriteFile("out.bin", "old");
@@ -243,7 +257,9 @@ TEST_F(WholeFilesTest, ReplacedFilesNeverKeepSetUserOrGroupId) {
   EXPECT_EQ(0750u, ModeOf("setgid.txt"));  // decoded in place
   EXPECT_EQ("payload bytes", ReadFile("setgid.txt"));
 }
+#endif
 
+#ifndef _WIN32  // mode 0600 and links
 TEST(PosixDiskTemp, PrivateWhileWrittenAndNeverThroughALink) {
   char dir[] = "/tmp/tarvik-temp-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
@@ -260,7 +276,9 @@ TEST(PosixDiskTemp, PrivateWhileWrittenAndNeverThroughALink) {
   EXPECT_EQ(0, disk.Remove(path.c_str()));
   EXPECT_EQ(0, rmdir(dir));
 }
+#endif
 
+#ifndef _WIN32  // files without a name (O_TMPFILE) and their links
 // A file without a name until it lands: nothing of it beside the output,
 // ever, and the name taken in one step, as a link or a rename.
 class UnnamedOutputTest : public TempDirTest {
@@ -381,6 +399,8 @@ TEST_F(UnnamedOutputTest, KeptUnderAHiddenNameWhenItsNameIsTaken) {
   EXPECT_EQ("someone else's", ReadFile("scratch"));
 }
 
+#endif
+
 TEST_F(WholeFilesTest, FailuresLeaveTheOldFileAndNoPartOfTheNewOne) {
   // Regression: a failed or killed conversion left a truncated file under
   // the output's name, the old one gone.
@@ -466,6 +486,8 @@ TEST_F(WholeFilesTest, TheInputIsSyncedBeforeItIsReplaced) {
   EXPECT_EQ("payload bytes", ReadFile("in.txt"));
 }
 
+// Windows lets no other program put a file at the name of one that is open.
+#ifndef _WIN32
 TEST_F(WholeFilesTest, AnInputReplacedMeanwhileIsNotOverwritten) {
   // Regression: the old content's decoding went over the new file that
   // another program had put at the input's name.
@@ -482,7 +504,9 @@ TEST_F(WholeFilesTest, AnInputReplacedMeanwhileIsNotOverwritten) {
   EXPECT_EQ("a new file", ReadFile("in.txt"));
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
 }
+#endif
 
+#ifndef _WIN32  // symbolic links
 TEST_F(WholeFilesTest, ALinkPutAtTheInputsNameIsNotReplaced) {
   // Regression: the name was looked at through the link, which named the
   // input, so the link was replaced.
@@ -502,6 +526,7 @@ TEST_F(WholeFilesTest, ALinkPutAtTheInputsNameIsNotReplaced) {
   EXPECT_EQ(kUnnamed, ReadFile("real.txt"));
   EXPECT_EQ("payload bytes", ReadFile(kScratch));
 }
+#endif
 
 TEST_F(WholeFilesTest, AFailureAfterTheReplacementKeepsNothingElse) {
   // Regression: a failed close of the input after the replacement made a

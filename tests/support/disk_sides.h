@@ -40,7 +40,7 @@ class RealSide : public Side {
   std::vector<std::string> List(const std::string& dir) override;
 
  private:
-  PosixDisk disk_;
+  SystemDisk disk_;
   bool moved_ = false;  // into a directory of its own
 };
 

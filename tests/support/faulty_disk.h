@@ -88,7 +88,7 @@ class FaultyDisk : public Disk {
   int open_files() const { return *open_files_; }
 
  private:
-  PosixDisk real_;
+  SystemDisk real_;
   std::shared_ptr<int> open_files_ = std::make_shared<int>(0);
 };
 

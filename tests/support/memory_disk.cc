@@ -191,6 +191,12 @@ T Failure(int error, T result) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows knows no owners by number (engine/disk.h).
+uid_t getuid() { return 0; }
+gid_t getgid() { return 0; }
+#endif
+
 MemoryDisk::MemoryDisk()
     : uid_(::getuid()),
       gid_(::getgid()),
