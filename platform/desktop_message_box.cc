@@ -120,8 +120,8 @@ const int kTitleBarExtra = 110;
 const double kTitleFontRatio = 1.25;
 
 // Makes the shown window `box` a dialog to the window manager, one that it
-// does not maximise (the _NET_WM_WINDOW_TYPE of the window manager
-// specification). Set before the window manager has managed it: the map
+// does not maximise (the _NET_WM_WINDOW_TYPE of the Extended Window
+// Manager Hints). Set before the window manager has managed it: the map
 // request that show() made is still in Xlib's queue, and this follows it
 // in the same flush.
 void MarkAsDialog(Fl_Window* box) {
