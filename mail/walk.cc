@@ -153,7 +153,10 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
                  std::vector<std::string>& boundaries) {
   if (GMIME_IS_MULTIPART(object)) {
     GMimeMultipart* m = GMIME_MULTIPART(object);
-    const char* boundary = g_mime_multipart_get_boundary(m);
+    // Read as it stands: g_mime_multipart_get_boundary makes up one where
+    // there is none, and encodes the whole Content-Type field again.
+    const char* boundary =
+        g_mime_object_get_content_type_parameter(object, "boundary");
     boundaries.push_back(boundary ? boundary : "");
     for (int i = 0; i < g_mime_multipart_get_count(m) && !visitor_.Stopped();
          ++i)
@@ -232,7 +235,8 @@ GMimePart* Walk::LastLeaf(GMimeObject* object, std::vector<std::string>* open) {
   for (;;) {
     if (GMIME_IS_MULTIPART(object)) {
       GMimeMultipart* m = GMIME_MULTIPART(object);
-      const char* boundary = g_mime_multipart_get_boundary(m);
+      const char* boundary =
+          g_mime_object_get_content_type_parameter(object, "boundary");
       open->push_back(boundary ? boundary : "");
       int count = g_mime_multipart_get_count(m);
       if (count == 0) return nullptr;
