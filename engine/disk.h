@@ -92,6 +92,15 @@ class File {
     errno = ESPIPE;
     return -1;
   }
+  // Waits at most `timeout_ms` milliseconds for Read to have something to
+  // give (bytes, the end, or an error), so that a reader of a pipe can look
+  // now and then whether it is still wanted. Returns 1 when Read will not
+  // wait, 0 when the time ran out (or a signal came), -1 with errno set.
+  // The default: a file whose reads never wait.
+  virtual int WaitReadable(int timeout_ms) {
+    (void)timeout_ms;
+    return 1;
+  }
 };
 
 class Disk {

@@ -166,6 +166,14 @@ class PosixFile : public File {
     return 0;
   }
 
+  int WaitReadable(int timeout_ms) override {
+    // A FIFO before its writer came reports nothing, as Read waits.
+    struct pollfd p = {fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, timeout_ms);
+    if (ready < 0) return errno == EINTR ? 0 : -1;
+    return ready > 0 ? 1 : 0;
+  }
+
  private:
   // Waits until the descriptor is ready for `events` (or has met its end or
   // an error, which the next read tells). False when poll fails.

@@ -6,7 +6,9 @@
 // skeleton is faithful (nothing cut or mended), both must give the same
 // parts, with the same headers and the same bodies once the skeleton's
 // offsets are taken back to the file; where it is not, its parts' bodies
-// must still lie within the file.
+// must still lie within the file. And the walk of the bytes with a pass at
+// every line that may be a boundary, as a mail still arriving is walked,
+// visits what one walk of the whole visits.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,8 +17,11 @@
 
 #include "engine/disk.h"
 #include "fuzz/fuzz_util.h"
+#include "mail/mail_input.h"
 #include "mail/skeleton.h"
+#include "mail/walk.h"
 #include "tests/support/mime_parts.h"
+#include "tests/support/walk_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string mail(reinterpret_cast<const char*>(data), size);
@@ -24,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(disk, "/mail", mail);
   std::unique_ptr<File> file(disk.Open("/mail", Disk::READ));
   FUZZ_CHECK(file != nullptr, "cannot open the mail");
+  for (bool mbox : {false, true}) {
+    MailInput in;
+    FUZZ_CHECK(in.Open("/mail", disk).ok(), "cannot open the mail");
+    WalkRecord whole, passes;
+    FUZZ_CHECK(WalkMail(in, mbox, false, whole).ok(), "a walk failed");
+    FUZZ_CHECK(WalkMail(in, mbox, false, passes, 0).ok(), "a walk failed");
+    FUZZ_CHECK(whole.visits == passes.visits,
+               "passes visit what the whole does not");
+  }
   for (bool mbox : {false, true}) {
     Skeleton skeleton;
     FUZZ_CHECK(skeleton.Build(*file, mbox, size + 1), "no skeleton");

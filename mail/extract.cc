@@ -100,7 +100,7 @@ class Extraction : public WalkVisitor {
   // One pass over the mail `in`, each file taken as `mode` says, by a
   // writer of its own (writer_) with names of its own. Returns the files
   // chosen.
-  int Pass(const MailInput& in, PartWriter::Mode mode);
+  int Pass(MailInput& in, PartWriter::Mode mode);
   // A part's place as messages give it: "2.1", or "2.1 of message 3" in an
   // mbox.
   std::string Place(int message, const std::string& path) const {
@@ -135,7 +135,6 @@ int Extraction::Run() {
   Status opened = in.Open(input_, disk_, [this](long long copied) {
     return reports_.Progress(copied);
   });
-  if (in.stopped()) return kExtractStopped;  // nothing more said
   if (!opened.ok()) {
     reports_.Fail(in.failure(), opened);
     return 1;
@@ -144,9 +143,14 @@ int Extraction::Run() {
   if (in.regular()) input_info_ = &in.info();
 
   // What the text begins with: an mbox's "From " line, or bare Base64.
+  // (Of standard input, what has come so far may be less.)
   char head[256];
-  long got = in.file()->ReadAt(head, sizeof head, 0);
-  std::string first = got > 0 ? std::string(head, got) : "";
+  std::string first;
+  for (long got = 1; got > 0 && first.size() < sizeof head &&
+                     first.find('\n') == std::string::npos;) {
+    got = in.file()->ReadAt(head, sizeof head - first.size(), first.size());
+    if (got > 0) first.append(head, got);
+  }
   first = first.substr(0, first.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
   bare_base64_ = is_bare_base64(first, input_);
@@ -156,7 +160,7 @@ int Extraction::Run() {
   // options choose.
   if (options_.sink && options_.choose.all() && !options_.list) {
     int files = Pass(in, PartWriter::kCount);
-    if (files != 1 && !reports_.failed() && !in.cut()) {
+    if (files != 1 && !reports_.failed() && !in.cut() && in.arrival().ok()) {
       reports_.Fail(files == 0 ? "The mail holds no attachment."
                                : "The mail holds " + std::to_string(files) +
                                      " attachments; standard output takes "
@@ -165,18 +169,20 @@ int Extraction::Run() {
       return kExtractNotOneFile;
     }
   }
-  if (!reports_.failed() && !in.cut())
+  if (!reports_.failed() && !in.cut() && in.arrival().ok())
     Pass(in, options_.list ? PartWriter::kList : PartWriter::kWrite);
-  if (reports_.stopped()) return kExtractStopped;  // nothing more said
-  if (writer_->stopped()) return 1;                // the sink has told why
-  if (in.cut())
+  if (reports_.stopped() || in.stopped()) return kExtractStopped;
+  if (writer_->stopped()) return 1;  // the sink has told why
+  if (!in.arrival().ok())
+    reports_.Fail(in.failure(), in.arrival());
+  else if (in.cut())
     reports_.Fail(in.CutReport());
   else if (!writer_->cut_read().ok())  // ENODATA from the file system itself
     reports_.Fail("Cannot read the file.", writer_->cut_read());
   return reports_.failed() ? 1 : 0;
 }
 
-int Extraction::Pass(const MailInput& in, PartWriter::Mode mode) {
+int Extraction::Pass(MailInput& in, PartWriter::Mode mode) {
   counting_ = mode == PartWriter::kCount;
   names_ = std::make_unique<OutputNames>(
       options_.dir, options_.overwrite, *dir_,
@@ -188,8 +194,9 @@ int Extraction::Pass(const MailInput& in, PartWriter::Mode mode) {
     writer_->TakeBareBase64(*in.file(), bare_base64_name(input_));
   } else {
     Status walked = WalkMail(in, mbox_, options_.messages, *this);
-    // A cut input is told once, below, whichever read met its end.
-    if (!walked.ok() && !in.cut() && !writer_->stopped())
+    // A cut input, or a copy of standard input that failed or was
+    // stopped, is told once, below, whichever read met its end.
+    if (!walked.ok() && !in.cut() && !writer_->stopped() && in.arrival().ok())
       reports_.Fail("Cannot read the file.", walked);
   }
   return writer_->files_chosen();

@@ -1,5 +1,5 @@
 // Opening the mail, reading it as it was when opened, and copying an input
-// that can be read only once.
+// that can be read only once, as it arrives.
 //
 // The margin a copy leaves free: the larger of 64 MiB and 5% of the file
 // system. 64 MiB leave the other programs that share a small /tmp (often a
@@ -11,12 +11,24 @@
 // that runs on (standard input from /dev/zero) stops with the margin still
 // free, and a copy of less than 4 MiB (any mail piped by hand) is never
 // refused, even where the room is already below the margin.
+//
+// The copy is made by a thread of its own, so that the mail is parsed and
+// its parts written while the rest still arrives (mail/walk.h). That thread
+// takes no signal (they reach the thread that reads the mail, as before),
+// and looks every tenth of a second whether the copy is still wanted, so
+// that an extraction that ends early never waits for a pipe's writer.
 #include "mail/mail_input.h"
+
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -24,6 +36,11 @@ namespace {
 // What a copy reads at once: what a pipe of standard input is made to hold
 // (engine/posix_disk.cc), so that each read may take it whole.
 const size_t kChunk = 1 << 20;
+// How long the copy's thread waits for its input before it looks again
+// whether the copy is still wanted, and a read of the copy waits for bytes
+// before it asks go_on.
+const int kCopyLookMs = 100;
+const auto kReadLook = std::chrono::milliseconds(50);
 
 // Writes all `n` bytes at `p` to `to`. False after a failure.
 bool write_all(File* to, const char* p, size_t n) {
@@ -92,6 +109,224 @@ class AsOpened : public File {
 
 }  // namespace
 
+// The copy of an input that can be read only once, shared by the thread
+// that makes it (Copy) and the reads of the mail (ReadAt, from any number
+// of streams). `state_` guards what the copy has reached; `io_` the
+// scratch file, whose writes and reads may not meet in every Disk.
+class MailInput::Arrival {
+ public:
+  Arrival(std::unique_ptr<File> from, std::unique_ptr<File> copy,
+          const char* what, std::function<bool(long long)> go_on)
+      : from_(std::move(from)),
+        copy_(std::move(copy)),
+        what_(what),
+        go_on_(std::move(go_on)) {}
+
+  // Copies the input to its end, a failure, or Unwanted(). The thread's.
+  void Copy();
+
+  // Reads of the copy: see MailInput::file().
+  long ReadAt(void* p, size_t n, long long offset);
+  int Info(FileInfo* info) {
+    std::lock_guard<std::mutex> io(io_);
+    return copy_->Info(info);
+  }
+  // Waits for the copy's end. False when go_on stopped the wait.
+  bool AwaitEnd() {
+    std::unique_lock<std::mutex> lock(state_);
+    return Await(&lock, -1);
+  }
+  // The copy is wanted no more: its thread ends soon.
+  void Unwanted() {
+    std::lock_guard<std::mutex> lock(state_);
+    unwanted_ = true;
+  }
+
+  bool stopped() const {
+    std::lock_guard<std::mutex> lock(state_);
+    return stopped_;
+  }
+  // The size, once all has arrived; -1 before, and after a failure.
+  long long size() const {
+    std::lock_guard<std::mutex> lock(state_);
+    return ended_ && !failed_ ? arrived_ : -1;
+  }
+  bool ended() const {
+    std::lock_guard<std::mutex> lock(state_);
+    return ended_;
+  }
+  Status why() const {
+    std::lock_guard<std::mutex> lock(state_);
+    return stopped_ ? Status::Error(EINTR) : failed_ ? why_ : Status();
+  }
+  std::string failure() const {
+    std::lock_guard<std::mutex> lock(state_);
+    return failure_;
+  }
+
+ private:
+  // Waits, with `*lock` held, until byte `offset` has arrived (-1: the
+  // end) or the copy has ended; asks go_on each time it has waited a
+  // while. False once stopped.
+  bool Await(std::unique_lock<std::mutex>* lock, long long offset) {
+    for (;;) {
+      if (stopped_) return false;
+      if (ended_ || (offset >= 0 && offset < arrived_)) return true;
+      if (arrivals_.wait_for(*lock, kReadLook) == std::cv_status::timeout &&
+          go_on_) {
+        lock->unlock();
+        bool go = go_on_(offset >= 0 ? offset : arrived_);
+        lock->lock();
+        if (!go) stopped_ = unwanted_ = true;
+      }
+    }
+  }
+  // The copy ends with `why` (and the text `text`, "" for the usual one).
+  void End(Status why, std::string text = "") {
+    std::lock_guard<std::mutex> lock(state_);
+    ended_ = true;
+    failed_ = !why.ok();
+    why_ = why;
+    failure_ = std::move(text);
+    arrivals_.notify_all();
+  }
+
+  std::unique_ptr<File> from_;  // the thread's alone
+  std::unique_ptr<File> copy_;
+  const char* what_;
+  const std::function<bool(long long)> go_on_;
+
+  mutable std::mutex state_;
+  std::condition_variable arrivals_;  // arrived_ grew, or the copy ended
+  long long arrived_ = 0;             // bytes in copy_
+  bool ended_ = false;
+  bool failed_ = false;
+  Status why_;
+  std::string failure_;
+  bool unwanted_ = false;
+  bool stopped_ = false;
+
+  std::mutex io_;
+};
+
+void MailInput::Arrival::Copy() {
+  std::vector<char> buf(kChunk);
+  long long size = 0;
+  long long next_look = kRoomCheckStep;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(state_);
+      if (unwanted_) break;
+    }
+    int ready = from_->WaitReadable(kCopyLookMs);
+    if (ready == 0) continue;
+    // Each step ends exactly where the room is looked at.
+    long long want = std::min<long long>(kChunk, next_look - size);
+    long n =
+        ready < 0 ? -1 : from_->Read(buf.data(), static_cast<size_t>(want));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    bool written;
+    {
+      std::lock_guard<std::mutex> io(io_);
+      written =
+          n > 0 && write_all(copy_.get(), buf.data(), static_cast<size_t>(n));
+    }
+    if (!written) return End(Status::Error(errno));
+    size += n;
+    {
+      std::lock_guard<std::mutex> lock(state_);
+      arrived_ = size;
+      arrivals_.notify_all();
+    }
+    if (size < next_look) continue;
+    next_look = size + kRoomCheckStep;
+    File::Room room;
+    int looked;
+    {
+      std::lock_guard<std::mutex> io(io_);
+      looked = copy_->FreeRoom(&room);
+    }
+    if (looked != 0) return End(Status::Error(errno));
+    long long margin =
+        std::max(kMinFreeMargin, room.total / 100 * kFreeMarginPercent);
+    // Room for the next step, and the margin after it.
+    if (room.free < margin + kRoomCheckStep)
+      return End(Status::Error(0),
+                 "Stopped reading " + std::string(what_) + " after " +
+                     mib(size) + " MiB, to leave " + mib(margin) +
+                     " MiB free in the directory of temporary files (TMPDIR).");
+  }
+  from_->Close();  // only read: a failed close loses nothing
+  bool unwanted;
+  {
+    std::lock_guard<std::mutex> lock(state_);
+    unwanted = unwanted_;
+  }
+  End(unwanted ? Status::Error(EINTR) : Status());
+}
+
+long MailInput::Arrival::ReadAt(void* p, size_t n, long long offset) {
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  long long have;
+  {
+    std::unique_lock<std::mutex> lock(state_);
+    if (!Await(&lock, offset)) {
+      errno = EINTR;
+      return -1;
+    }
+    if (offset >= arrived_) {
+      if (!failed_) return 0;
+      // Past where the copy failed, which the extraction tells (arrival()).
+      errno = ENODATA;
+      return -1;
+    }
+    have = arrived_;
+  }
+  n = static_cast<size_t>(std::min<long long>(n, have - offset));
+  std::lock_guard<std::mutex> io(io_);
+  return copy_->ReadAt(p, n, offset);
+}
+
+namespace {
+
+// The copy as the mail: reads by offset wait for what has not arrived.
+class ArrivingFile : public File {
+ public:
+  explicit ArrivingFile(std::shared_ptr<MailInput::Arrival> arrival)
+      : arrival_(std::move(arrival)) {}
+
+  long Read(void* p, size_t n) override {
+    long got = ReadAt(p, n, place_);
+    if (got > 0) place_ += got;
+    return got;
+  }
+  long ReadAt(void* p, size_t n, long long offset) override {
+    return arrival_->ReadAt(p, n, offset);
+  }
+  long Write(const void*, size_t) override { return Fail(EBADF); }
+  int Sync() override { return 0; }
+  int Info(FileInfo* info) override { return arrival_->Info(info); }
+  int SetMode(mode_t, const FileInfo*) override { return Fail(EBADF); }
+  int Close() override { return 0; }
+  int FreeRoom(Room*) override { return Fail(ENOTSUP); }
+  int WaitForWriter() override { return 0; }
+
+ private:
+  static int Fail(int error) {
+    errno = error;
+    return -1;
+  }
+
+  std::shared_ptr<MailInput::Arrival> arrival_;
+  long long place_ = 0;  // of Read
+};
+
+}  // namespace
+
 Status MailInput::Open(const char* path, Disk& disk,
                        const std::function<bool(long long)>& go_on) {
   std::unique_ptr<File> in;
@@ -116,70 +351,51 @@ Status MailInput::Open(const char* path, Disk& disk,
       return Status();
     }
   }
-  Status spooled;
-  std::unique_ptr<File> copy = Spool(in.get(), disk, go_on, &spooled);
-  in->Close();  // only read: a failed close loses nothing
-  if (copy) Keep(std::move(copy));
-  return spooled;
+  std::unique_ptr<File> copy;
+  if (in->WaitForWriter() == 0) copy.reset(disk.CreateScratch());
+  if (!copy) return Status::Error(errno);
+  arrival_ =
+      std::make_shared<Arrival>(std::move(in), std::move(copy), what_, go_on);
+  file_ = std::make_shared<ArrivingFile>(arrival_);
+  // The thread starts with every signal blocked, and keeps them so.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  copier_ = std::thread([arrival = arrival_] { arrival->Copy(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return Status();
+}
+
+MailInput::~MailInput() {
+  if (!copier_.joinable()) return;
+  arrival_->Unwanted();
+  copier_.join();
 }
 
 void MailInput::Keep(std::unique_ptr<File> file) {
   file_ = std::make_shared<AsOpened>(std::move(file), size_, cut_at_);
 }
 
-std::unique_ptr<File> MailInput::Spool(
-    File* from, Disk& disk, const std::function<bool(long long)>& go_on,
-    Status* status) {
-  std::unique_ptr<File> copy;
-  if (from->WaitForWriter() == 0) copy.reset(disk.CreateScratch());
-  if (!copy) {
-    *status = Status::Error(errno);
-    return nullptr;
-  }
-  std::vector<char> buf(kChunk);
-  long long size = 0;
-  long long next_look = kRoomCheckStep;
-  for (;;) {
-    // Each step ends exactly where the room is looked at.
-    long long want = std::min<long long>(kChunk, next_look - size);
-    long n = from->Read(buf.data(), static_cast<size_t>(want));
-    if (n < 0 && errno == EINTR) {
-      if (!go_on || go_on(size)) continue;
-      stopped_ = true;
-      *status = Status::Error(EINTR);
-      return nullptr;
-    }
-    if (n == 0) break;
-    if (n < 0 || !write_all(copy.get(), buf.data(), static_cast<size_t>(n))) {
-      *status = Status::Error(errno);
-      return nullptr;
-    }
-    size += n;
-    if (size < next_look) continue;
-    next_look = size + kRoomCheckStep;
-    File::Room room;
-    if (copy->FreeRoom(&room) != 0) {
-      *status = Status::Error(errno);
-      return nullptr;
-    }
-    long long margin =
-        std::max(kMinFreeMargin, room.total / 100 * kFreeMarginPercent);
-    // Room for the next step, and the margin after it.
-    if (room.free < margin + kRoomCheckStep) {
-      failure_ = "Stopped reading " + std::string(what_) + " after " +
-                 mib(size) + " MiB, to leave " + mib(margin) +
-                 " MiB free in the directory of temporary files (TMPDIR).";
-      *status = Status::Error(0);
-      return nullptr;
-    }
-  }
-  size_ = size;
-  return copy;
+bool MailInput::stopped() const { return arrival_ && arrival_->stopped(); }
+
+long long MailInput::size() const {
+  return arrival_ ? arrival_->size() : size_;
+}
+
+Status MailInput::AwaitArrival() {
+  if (!arrival_) return Status();
+  return arrival_->AwaitEnd() ? arrival_->why() : Status::Error(EINTR);
+}
+
+bool MailInput::arrived() const { return !arrival_ || arrival_->ended(); }
+
+Status MailInput::arrival() const {
+  return arrival_ ? arrival_->why() : Status();
 }
 
 std::string MailInput::failure() const {
-  return failure_.empty() ? "Cannot read " + std::string(what_) + "."
-                          : failure_;
+  std::string copy = arrival_ ? arrival_->failure() : "";
+  return copy.empty() ? "Cannot read " + std::string(what_) + "." : copy;
 }
 
 std::string MailInput::CutReport() const {

@@ -281,6 +281,9 @@ void PartWriter::ReadFailed(Status why) {
     cut_read_ = why;
     return;
   }
+  // A read that waited for standard input and was stopped: nothing more is
+  // said.
+  if (why.os_error() == EINTR && reports_.stopped()) return;
   reports_.Fail(kCannotRead, why);
 }
 

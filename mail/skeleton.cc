@@ -80,6 +80,8 @@ class SkeletonBuilder {
   // The end of the mail.
   void Finish();
 
+  // Where the last line that began with "--" begins in the skeleton.
+  size_t dash_start() const { return dash_start_; }
   // True when the next whole line that is inert belongs to the run of body
   // lines being left out.
   bool in_run() const { return state_ == kBody && in_run_ && mode_ == kRun; }
@@ -178,6 +180,8 @@ class SkeletonBuilder {
   // Its last bytes: enough for its last two lines where they are short.
   static constexpr size_t kHeld = 2048;
   std::string held_;
+
+  size_t dash_start_ = 0;
 };
 
 void SkeletonBuilder::Flush() {
@@ -391,6 +395,7 @@ void SkeletonBuilder::FieldBytes(const char* p, size_t n) {
 void SkeletonBuilder::DashLine(const char* c, size_t cn) {
   EndRun();
   EndField();
+  dash_start_ = text_.size();
   bool closing = closing_line(c, cn);
   if (state_ == kSkip) {
     mode_ = closing && ++closings_ <= kMaxClosings ? kKeep : kDrop;
@@ -560,7 +565,9 @@ void SkeletonBuilder::Finish() {
   if (in_part_header) CutHere(Skeleton::Cut::kEndInHeader);
 }
 
-bool Skeleton::Build(File& mail, bool mbox, size_t cap) {
+bool Skeleton::Build(
+    File& mail, bool mbox, size_t cap,
+    const std::function<bool(size_t end, size_t line)>& at_dash_line) {
   text_.clear();
   gaps_.clear();
   cuts_.clear();
@@ -576,6 +583,16 @@ bool Skeleton::Build(File& mail, bool mbox, size_t cap) {
   int64_t base = 0;          // the mail's offset of buf[0]
   bool eof = false;
   bool continued = false;  // the next bytes continue a line begun before
+  bool dash = false;       // the line being taken begins with "--"
+  // Takes a piece of a line; false when at_dash_line asks to stop.
+  auto piece = [&](const char* p, size_t n, bool first, bool last) {
+    if (first) dash = n >= 2 && p[0] == '-' && p[1] == '-';
+    builder.Piece(p, n, first, last);
+    if (!last || !dash || !at_dash_line) return true;
+    size_t line = builder.dash_start();
+    return text_.size() <= line || text_.back() != '\n' ||
+           at_dash_line(text_.size(), line);
+  };
   for (;;) {
     if (text_.size() > cap && faithful()) return false;
     if (!continued && builder.in_run()) {
@@ -610,9 +627,10 @@ bool Skeleton::Build(File& mail, bool mbox, size_t cap) {
         static_cast<char*>(std::memchr(buf.get() + pos, '\n', have - pos));
     if (lf) {
       size_t line = static_cast<size_t>(lf - (buf.get() + pos)) + 1;
-      builder.Piece(buf.get() + pos, line, !continued, true);
+      bool go_on = piece(buf.get() + pos, line, !continued, true);
       continued = false;
       pos += line;
+      if (!go_on) return false;
       continue;
     }
     if (pos > 0) {  // the start of a line waits for its end
@@ -633,7 +651,7 @@ bool Skeleton::Build(File& mail, bool mbox, size_t cap) {
       continue;
     }
     // A line longer than a block, or the last line without its end.
-    if (have > 0) builder.Piece(buf.get(), have, !continued, eof);
+    if (have > 0 && !piece(buf.get(), have, !continued, eof)) return false;
     if (eof) break;
     base += static_cast<int64_t>(have);
     have = 0;

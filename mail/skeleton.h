@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,15 @@ class Skeleton {
   // read_status()), or when the skeleton would be longer than `cap` bytes
   // while it is still faithful (a mail of text more than of Base64): then
   // the parser is to read the mail itself, at no cost in memory.
-  bool Build(File& mail, bool mbox, size_t cap);
+  // With `at_dash_line`, each line kept that begins with "--" (a boundary,
+  // perhaps) is told once it is in the skeleton: `end`, the skeleton's
+  // length then, and `line`, where that line begins in it. What lies before
+  // `end` is final then, a skeleton of the mail's first ToMail(end) bytes
+  // that ends with the line's end; when the call answers false, Build stops
+  // there and returns false.
+  bool Build(File& mail, bool mbox, size_t cap,
+             const std::function<bool(size_t end, size_t line)>& at_dash_line =
+                 nullptr);
 
   // The skeleton, after a Build that returned true.
   const std::string& text() const { return text_; }

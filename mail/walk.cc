@@ -3,8 +3,22 @@
 // from Content-Disposition's filename, then Content-Type's name; a
 // forwarded message's extent in the mail found from its first header to the
 // boundary line that ends it.
+//
+// A mail that is still arriving (standard input) is parsed as it comes:
+// each time the skeleton has grown by a line that may be a boundary, and
+// enough of the mail has come since the last parse, what has come is
+// parsed, and the parts whose end it holds are visited. Each such pass
+// walks the mail from its start again, and passes over what an earlier one
+// visited: the parts of a mail's start are the same in the parse of that
+// start as in the parse of the whole, since the parser tells a part's end
+// by the boundaries declared before it. A pass costs what its skeleton
+// costs, so one is made only once the mail has grown by 8 times that (and
+// at least 1 MiB): all passes together cost less than one eighth of the
+// mail's scan.
 #include "mail/walk.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "mail/encoded_words.h"
@@ -19,14 +33,42 @@ namespace {
 // The longest faithful skeleton parsed; a mail whose skeleton would be
 // longer is parsed whole.
 const size_t kSkeletonCap = 1 << 20;
+// A pass over a mail still arriving is made once the mail has grown by this
+// many times the skeleton since the last, and by the least of `min_step`.
+const int64_t kPassCostFactor = 8;
 
 class Walk {
  public:
-  Walk(const MailInput& input, bool messages, WalkVisitor& visitor)
-      : input_(input), messages_(messages), visitor_(visitor) {}
+  Walk(MailInput& input, bool messages, int64_t min_step, WalkVisitor& visitor)
+      : input_(input),
+        messages_(messages),
+        min_step_(min_step),
+        visitor_(visitor) {}
   Status Run(bool mbox);
 
  private:
+  // At a line of the skeleton that may be a boundary (see Skeleton::Build):
+  // a pass over the mail's first ToMail(end) bytes when it is due. False
+  // once nothing more is wanted.
+  bool AtDashLine(size_t end, size_t line);
+  // One pass: parses `parsed` and visits what no pass before visited. With
+  // `complete_before` >= 0, `parsed` is the start of the skeleton, and the
+  // pass ends at the first part whose body does not end before that offset,
+  // and at the end of its last message. Returns the failed read of the mail
+  // that made a parse fail, if one did.
+  Status Pass(GMimeStream* parsed, bool mbox, gint64 complete_before);
+  // Counts one visit; true when it is new, to be made.
+  bool New() { return visits_++ >= visited_ && (++visited_, true); }
+  // True when a part whose body ends at `bound_end` (in what the parser
+  // read) may be visited by this pass.
+  bool Complete(gint64 bound_end) const {
+    return complete_before_ < 0 ||
+           (bound_end >= 0 && bound_end < complete_before_);
+  }
+  // True once the pass is to end: the visitor wants no more, or it met
+  // what has not arrived.
+  bool Ends() const { return partial_end_ || visitor_.Stopped(); }
+
   // The body of `part` as it stands in the mail (nullptr: none).
   GPtr<GMimeStream> Body(GMimePart* part);
   // `boundaries`: those of the multiparts around `object`, innermost last.
@@ -52,9 +94,20 @@ class Walk {
   void Describe(GMimeObject* object, const std::string& path,
                 WalkedPart* p) const;
 
-  const MailInput& input_;
+  MailInput& input_;
   const bool messages_;
+  const int64_t min_step_;
   WalkVisitor& visitor_;
+  bool mbox_ = false;
+  // The passes over a mail still arriving.
+  int64_t passed_ = 0;  // the mail's bytes that the last pass read
+  Status pass_read_;    // a failed read of one; ok when none failed
+  // Visits: those made by the passes before, and those the current pass
+  // has come to (made, or passed over).
+  int visited_ = 0;
+  int visits_ = 0;
+  gint64 complete_before_ = -1;    // of the current pass; -1: the whole mail
+  bool partial_end_ = false;       // it met what has not arrived
   GMimeStream* mail_ = nullptr;    // the input, while it is parsed
   GMimeStream* parsed_ = nullptr;  // what the parser reads: mail_ or the
                                    // skeleton
@@ -71,16 +124,66 @@ class Walk {
 
 Status Walk::Run(bool mbox) {
   InitGMime();
+  mbox_ = mbox;
+  std::function<bool(size_t, size_t)> at_dash_line;
+  // A forwarded message is visited before its parts, whole: it is left to
+  // the last pass, and so are they.
+  if (!messages_ && (!input_.arrived() || min_step_ == 0))
+    at_dash_line = [this](size_t end, size_t line) {
+      return AtDashLine(end, line);
+    };
+  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap, at_dash_line);
+  if (!pass_read_.ok()) return pass_read_;
+  if (visitor_.Stopped()) return Status();
+  if (!skeleton_.read_status().ok()) return skeleton_.read_status();
+  // The parser reads the mail itself, which must have come whole; that
+  // gives the same parts as its skeleton would.
+  if (!skeletal_) {
+    Status arrived = input_.AwaitArrival();
+    if (!arrived.ok()) return arrived;
+  }
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
   mail_ = stream.get();
   GPtr<GMimeStream> parsed;
-  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap);
-  if (!skeleton_.read_status().ok()) return skeleton_.read_status();
   if (skeletal_) {
     const std::string& text = skeleton_.text();
     parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
   }
-  parsed_ = skeletal_ ? parsed.get() : mail_;
+  Status read = Pass(skeletal_ ? parsed.get() : mail_, mbox, -1);
+  mail_ = nullptr;
+  return read;
+}
+
+bool Walk::AtDashLine(size_t end, size_t line) {
+  if (visitor_.Stopped()) return false;
+  int64_t at = skeleton_.ToMail(static_cast<int64_t>(end));
+  if (min_step_ > 0 &&
+      (input_.arrived() ||
+       at - passed_ <
+           std::max<int64_t>(min_step_,
+                             kPassCostFactor * static_cast<int64_t>(end))))
+    return true;
+  passed_ = at;
+  // The mail up to `at`: the bodies that the pass visits lie before it.
+  GPtr<GMimeStream> stream(NewFileStream(input_.file(), at));
+  mail_ = stream.get();
+  GPtr<GMimeStream> parsed(
+      g_mime_stream_mem_new_with_buffer(skeleton_.text().data(), end));
+  skeletal_ = true;
+  pass_read_ = Pass(parsed.get(), mbox_, static_cast<gint64>(line));
+  mail_ = nullptr;
+  return pass_read_.ok() && !visitor_.Stopped();
+}
+
+Status Walk::Pass(GMimeStream* parsed_stream, bool mbox,
+                  gint64 complete_before) {
+  parsed_ = parsed_stream;
+  complete_before_ = complete_before;
+  partial_end_ = false;
+  visits_ = 0;
+  next_cut_ = 0;
+  message_ = 0;
+  too_deep_ = false;
   GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(parsed_));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
@@ -114,6 +217,11 @@ Status Walk::Run(bool mbox) {
     std::vector<std::string> boundaries;
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
       Visit(body, "", boundaries);
+    // Of a start of the mail, the last message may go on past it.
+    if (partial_end_ || (complete_before_ >= 0 && stop == INT64_MAX)) {
+      partial_end_ = true;
+      break;
+    }
     MessageEnding end;
     end.message = message_;
     end.truncated = truncated_;
@@ -128,7 +236,7 @@ Status Walk::Run(bool mbox) {
       } else if (cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader) {
         end.header_truncated = true;
       }
-    visitor_.MessageEnd(end);
+    if (New()) visitor_.MessageEnd(end);
     too_deep_ = false;
   } while (mbox && !g_mime_parser_eos(parser.get()) && !visitor_.Stopped());
   g_mime_parser_options_free(options);
@@ -158,8 +266,7 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
     const char* boundary =
         g_mime_object_get_content_type_parameter(object, "boundary");
     boundaries.push_back(boundary ? boundary : "");
-    for (int i = 0; i < g_mime_multipart_get_count(m) && !visitor_.Stopped();
-         ++i)
+    for (int i = 0; i < g_mime_multipart_get_count(m) && !Ends(); ++i)
       Visit(g_mime_multipart_get_part(m, i),
             (path.empty() ? "" : path + ".") + std::to_string(i + 1),
             boundaries);
@@ -171,6 +278,7 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
         g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
     if (inner && messages_)
       Message(object, inner, path.empty() ? "1" : path, boundaries);
+    if (Ends()) return;
     GMimeObject* body = inner ? g_mime_message_get_mime_part(inner) : nullptr;
     if (body && GMIME_IS_MULTIPART(body))
       Visit(body, path, boundaries);
@@ -225,6 +333,7 @@ void Walk::Message(GMimeObject* object, GMimeMessage* inner,
   p.encoding = GMIME_CONTENT_ENCODING_DEFAULT;
   const char* subject = g_mime_message_get_subject(inner);
   p.subject = subject ? subject : "";
+  if (!New()) return;
   GPtr<GMimeStream> body(
       g_mime_stream_substream(mail_, in_mail(start), in_mail(end)));
   p.body = body.get();
@@ -305,8 +414,12 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
     p.header_truncated = true;
     ++next_cut_;
   }
+  if (!Complete(parsed ? parsed->bound_end : -1)) {
+    partial_end_ = true;
+    return;
+  }
   GPtr<GMimeStream> body = Body(part);
-  if (!body) return;
+  if (!body || !New()) return;
   p.body = body.get();
   p.text_body = p.name.empty() && !g_mime_part_is_attachment(part) &&
                 p.type.compare(0, 5, "text/") == 0;
@@ -315,7 +428,7 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
 
 }  // namespace
 
-Status WalkMail(const MailInput& input, bool mbox, bool messages,
-                WalkVisitor& visitor) {
-  return Walk(input, messages, visitor).Run(mbox);
+Status WalkMail(MailInput& input, bool mbox, bool messages,
+                WalkVisitor& visitor, int64_t min_step) {
+  return Walk(input, messages, min_step, visitor).Run(mbox);
 }

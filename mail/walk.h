@@ -11,10 +11,14 @@
 
 #include <gmime/gmime.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/status.h"
 #include "mail/mail_input.h"
+
+// The least growth of an arriving mail between two of its passes.
+const int64_t kWalkStep = 1 << 20;
 
 // One leaf part of a mail.
 struct WalkedPart {
@@ -70,9 +74,15 @@ class WalkVisitor {
 
 // Walks the mail of `input`, an mbox of messages when `mbox`; with
 // `messages`, each forwarded message is visited whole too (WalkedPart::
-// forwarded). Fails when a read of the mail failed while it was parsed: then
-// no part of the message being parsed (nor after it) was visited.
-Status WalkMail(const MailInput& input, bool mbox, bool messages,
-                WalkVisitor& visitor);
+// forwarded). A mail still arriving (MailInput::arrived() false) is walked
+// as it comes: a part is visited once its end has come, while the rest
+// still arrives, in passes made as the mail grows by at least `min_step`
+// bytes (0: at each line that may be a boundary, whatever has come, which
+// tests use to walk a file so); each part, and each message's end, is
+// visited once, in the order of the mail, as a walk of the whole would.
+// Fails when a read of the mail failed while it was parsed: then no part
+// after the parts visited before the failure is visited.
+Status WalkMail(MailInput& input, bool mbox, bool messages,
+                WalkVisitor& visitor, int64_t min_step = kWalkStep);
 
 #endif  // TARVIK_MAIL_WALK_H_

@@ -243,7 +243,8 @@ class Progress(InTempDir):
                                            late_stdin=b"YWJj\n")
         self.assertEqual((status, out), (0, b"x/a.bin\n"))
         self.assertEqual(self.read("x/a.bin"), b"abc")
-        self.assertRegex(err, rb"^(%s)+\r\x1b\[K$" % (self.LINE % (rb"-", rb"of 0\.0 ")))
+        # Standard input is extracted as it comes: its size is not known.
+        self.assertRegex(err, rb"^(%s)+\r\x1b\[K$" % (self.LINE % (rb"-", rb"")))
 
     def test_never_off_a_terminal_or_with_quiet(self):
         self.write("big.bin", os.urandom(4000000))

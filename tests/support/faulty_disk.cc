@@ -67,6 +67,9 @@ class FaultyFile : public File {
   int Info(FileInfo* info) override { return real_->Info(info); }
   int FreeRoom(Room* room) override { return real_->FreeRoom(room); }
   int WaitForWriter() override { return real_->WaitForWriter(); }
+  int WaitReadable(int timeout_ms) override {
+    return real_->WaitReadable(timeout_ms);
+  }
   int SetMode(mode_t mode, const FileInfo* owner) override {
     return real_->SetMode(mode, owner);
   }
@@ -95,7 +98,7 @@ class FaultyFile : public File {
   File* real_;
   long* write_budget_;
   long read_budget_;
-  const long read_limit_;  // ReadAt fails at this offset (-1: never)
+  const long read_limit_;     // ReadAt fails at this offset (-1: never)
   bool read_to_end_ = false;  // a ReadAt has met the end
   bool fail_close_;
   FaultyDisk* disk_;
