@@ -38,7 +38,8 @@ int Conversion::Fail(const char* text, bool beep, Status why,
   // A file that could not be opened for want of memory says so.
   if (streams.out_of_memory())
     failure = {Reporter::kFailure, kMsgNoMemory, kErrorCaption, true, 0};
-  KeepScratch(true);
+  // Where the bytes cannot be kept, KeepScratch has said so in its note.
+  static_cast<void>(KeepScratch(true));
   reporter.Report(failure);
   return 1;
 }

@@ -14,7 +14,9 @@ RealSide::RealSide(const std::string& dir) : moved_(true) {
 }
 
 RealSide::~RealSide() {
-  if (moved_) EXPECT_EQ(0, chdir(".."));
+  if (moved_) {
+    EXPECT_EQ(0, chdir(".."));
+  }
 }
 
 int RealSide::MakeDir(const std::string& path) {
