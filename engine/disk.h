@@ -191,7 +191,11 @@ class Disk {
   virtual File* StandardInput() = 0;
   // A new file without a name, for reading and writing (a copy of an input
   // that can be read only once, such as a pipe), in the directory of
-  // temporary files (TMPDIR, else /tmp); it is gone once closed. Returns
+  // temporary files (TMPDIR, else /tmp); it is gone once closed. On
+  // PosixDisk one thread may write it (Write, FreeRoom) while others read
+  // by offset (ReadAt, Info) what was written before, as extract's copy of
+  // a pipe is read while it is made; Win32Disk's ReadAt moves the handle's
+  // place for a moment, so there reads and writes must not meet. Returns
   // nullptr on failure, with errno telling why.
   virtual File* CreateScratch() = 0;
   // True when the process may write the existing file `path`.

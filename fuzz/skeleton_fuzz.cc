@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(in.Open("/mail", disk).ok(), "cannot open the mail");
     WalkRecord whole, passes;
     FUZZ_CHECK(WalkMail(in, mbox, false, whole).ok(), "a walk failed");
-    FUZZ_CHECK(WalkMail(in, mbox, false, passes, 0).ok(), "a walk failed");
+    FUZZ_CHECK(WalkMail(in, mbox, false, passes, kPassEveryLine).ok(),
+               "a walk failed");
     FUZZ_CHECK(whole.visits == passes.visits,
                "passes visit what the whole does not");
   }

@@ -111,8 +111,9 @@ class AsOpened : public File {
 
 // The copy of an input that can be read only once, shared by the thread
 // that makes it (Copy) and the reads of the mail (ReadAt, from any number
-// of streams). `state_` guards what the copy has reached; `io_` the
-// scratch file, whose writes and reads may not meet in every Disk.
+// of streams). `state_` guards what the copy has reached; the scratch file
+// is written and read side by side, as Disk::CreateScratch allows: a read
+// asks only for what was written before.
 class MailInput::Arrival {
  public:
   Arrival(std::unique_ptr<File> from, std::unique_ptr<File> copy,
@@ -127,10 +128,7 @@ class MailInput::Arrival {
 
   // Reads of the copy: see MailInput::file().
   long ReadAt(void* p, size_t n, long long offset);
-  int Info(FileInfo* info) {
-    std::lock_guard<std::mutex> io(io_);
-    return copy_->Info(info);
-  }
+  int Info(FileInfo* info) { return copy_->Info(info); }
   // Waits for the copy's end. False when go_on stopped the wait.
   bool AwaitEnd() {
     std::unique_lock<std::mutex> lock(state_);
@@ -205,8 +203,6 @@ class MailInput::Arrival {
   std::string failure_;
   bool unwanted_ = false;
   bool stopped_ = false;
-
-  std::mutex io_;
 };
 
 void MailInput::Arrival::Copy() {
@@ -226,13 +222,8 @@ void MailInput::Arrival::Copy() {
         ready < 0 ? -1 : from_->Read(buf.data(), static_cast<size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) break;
-    bool written;
-    {
-      std::lock_guard<std::mutex> io(io_);
-      written =
-          n > 0 && write_all(copy_.get(), buf.data(), static_cast<size_t>(n));
-    }
-    if (!written) return End(Status::Error(errno));
+    if (n < 0 || !write_all(copy_.get(), buf.data(), static_cast<size_t>(n)))
+      return End(Status::Error(errno));
     size += n;
     {
       std::lock_guard<std::mutex> lock(state_);
@@ -242,12 +233,7 @@ void MailInput::Arrival::Copy() {
     if (size < next_look) continue;
     next_look = size + kRoomCheckStep;
     File::Room room;
-    int looked;
-    {
-      std::lock_guard<std::mutex> io(io_);
-      looked = copy_->FreeRoom(&room);
-    }
-    if (looked != 0) return End(Status::Error(errno));
+    if (copy_->FreeRoom(&room) != 0) return End(Status::Error(errno));
     long long margin =
         std::max(kMinFreeMargin, room.total / 100 * kFreeMarginPercent);
     // Room for the next step, and the margin after it.
@@ -287,7 +273,6 @@ long MailInput::Arrival::ReadAt(void* p, size_t n, long long offset) {
     have = arrived_;
   }
   n = static_cast<size_t>(std::min<long long>(n, have - offset));
-  std::lock_guard<std::mutex> io(io_);
   return copy_->ReadAt(p, n, offset);
 }
 

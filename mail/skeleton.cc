@@ -82,6 +82,26 @@ class SkeletonBuilder {
 
   // Where the last line that began with "--" begins in the skeleton.
   size_t dash_start() const { return dash_start_; }
+  // True once, after a header's blank line that began a body.
+  bool TakeBodyStart() {
+    bool began = body_began_;
+    body_began_ = false;
+    return began;
+  }
+  // The skeleton's text is final before this offset: up to the field
+  // being read, which may still be mended.
+  size_t FinalText() const { return in_field_ ? field_start_ : text_.size(); }
+  // The mail's bytes before this offset are final in the skeleton: kept
+  // before FinalText(), or left out of a body for good (the first lines of
+  // a run, whose last lines may still be kept). Bytes passed over but not
+  // yet told may be no body's, as after a cut.
+  int64_t Settled() const {
+    if (in_field_) return field_start_mail_;
+    int64_t at = static_cast<int64_t>(text_.size()) + shift_;
+    if (in_run_ && mode_ == kRun && run_follows_text_)
+      at += std::max<int64_t>(0, run_bytes_ - static_cast<int64_t>(kHeld));
+    return at;
+  }
   // True when the next whole line that is inert belongs to the run of body
   // lines being left out.
   bool in_run() const { return state_ == kBody && in_run_ && mode_ == kRun; }
@@ -182,6 +202,9 @@ class SkeletonBuilder {
   std::string held_;
 
   size_t dash_start_ = 0;
+  bool body_began_ = false;
+  int64_t field_start_mail_ = 0;  // the mail's offset of field_start_
+  bool run_follows_text_ = false;  // the run began where the text ends
 };
 
 void SkeletonBuilder::Flush() {
@@ -236,10 +259,12 @@ void SkeletonBuilder::EndHeader() {
   bool message = type_.compare(0, 7, "message") == 0 ||
                  (type_.empty() && after_dash_ && digest_) || type_unsure_ ||
                  (!type_.empty() && !valid_type(type_));
-  if (message)
+  if (message) {
     NewHeader(false);
-  else
+  } else {
     state_ = kBody;
+    body_began_ = true;
+  }
 }
 
 void SkeletonBuilder::EndField() {
@@ -479,6 +504,7 @@ void SkeletonBuilder::StartLine(const char* c, size_t cn, bool whole) {
       in_run_ = true;
       run_bytes_ = 0;
       held_.clear();
+      run_follows_text_ = pending_ == 0;
     }
     mode_ = kRun;
     return;
@@ -517,6 +543,7 @@ void SkeletonBuilder::StartLine(const char* c, size_t cn, bool whole) {
   }
   Flush();  // the field starts where its first byte is kept
   field_start_ = text_.size();
+  field_start_mail_ = static_cast<int64_t>(field_start_) + shift_;
   gaps_at_field_start_ = s_.gaps_.size();
   mode_ = kField;
 }
@@ -565,40 +592,74 @@ void SkeletonBuilder::Finish() {
   if (in_part_header) CutHere(Skeleton::Cut::kEndInHeader);
 }
 
-bool Skeleton::Build(
-    File& mail, bool mbox, size_t cap,
-    const std::function<bool(size_t end, size_t line)>& at_dash_line) {
-  text_.clear();
-  gaps_.clear();
-  cuts_.clear();
-  mended_ = false;
-  read_status_ = Status();
-  SkeletonBuilder builder(*this, mbox);
+// The state of a Build between two Steps.
+struct Skeleton::Scan {
+  Scan(Skeleton& s, File& m, bool mbox, size_t c, LineEvents events)
+      : builder(s, mbox),
+        mail(m),
+        cap(c),
+        at_line(std::move(events)),
+        buf(new char[kBlock]),
+        scratch(new unsigned char[kBlock + kDecodeSlack]) {}
+
+  SkeletonBuilder builder;
+  File& mail;
+  const size_t cap;
+  const LineEvents at_line;
   // Left uninitialised: only what a read filled is looked at.
-  std::unique_ptr<char[]> buf(new char[kBlock]);
+  std::unique_ptr<char[]> buf;
   // What decode_lines writes while it checks lines; never read.
-  std::unique_ptr<unsigned char[]> scratch(
-      new unsigned char[kBlock + kDecodeSlack]);
+  std::unique_ptr<unsigned char[]> scratch;
   size_t have = 0, pos = 0;  // bytes in buf, and the first not yet taken
   int64_t base = 0;          // the mail's offset of buf[0]
   bool eof = false;
   bool continued = false;  // the next bytes continue a line begun before
   bool dash = false;       // the line being taken begins with "--"
-  // Takes a piece of a line; false when at_dash_line asks to stop.
-  auto piece = [&](const char* p, size_t n, bool first, bool last) {
-    if (first) dash = n >= 2 && p[0] == '-' && p[1] == '-';
-    builder.Piece(p, n, first, last);
-    if (!last || !dash || !at_dash_line) return true;
-    size_t line = builder.dash_start();
-    return text_.size() <= line || text_.back() != '\n' ||
-           at_dash_line(text_.size(), line);
-  };
+  bool done = false;       // the build has ended
+  bool built = false;      // and built the whole skeleton
+};
+
+Skeleton::Skeleton() = default;
+Skeleton::~Skeleton() = default;
+
+bool Skeleton::Build(File& mail, bool mbox, size_t cap,
+                     const LineEvents& at_line) {
+  text_.clear();
+  gaps_.clear();
+  cuts_.clear();
+  mended_ = false;
+  read_status_ = Status();
+  scan_ = std::make_unique<Scan>(*this, mail, mbox, cap, at_line);
+  while (Step()) {
+  }
+  bool built = scan_->built;
+  scan_.reset();
+  return built;
+}
+
+bool Skeleton::Ended(bool built) {
+  scan_->done = true;
+  scan_->built = built;
+  return false;
+}
+
+bool Skeleton::Tell(LineEvent event, size_t line) {
+  Scan& s = *scan_;
+  if (!s.at_line(event, text_.size(), line)) return Ended(false);
+  // The call may have taken the build further, to its end.
+  return !s.done;
+}
+
+bool Skeleton::Step() {
+  if (!scan_ || scan_->done) return false;
+  Scan& s = *scan_;
+  SkeletonBuilder& builder = s.builder;
   for (;;) {
-    if (text_.size() > cap && faithful()) return false;
-    if (!continued && builder.in_run()) {
+    if (text_.size() > s.cap && faithful()) return Ended(false);
+    if (!s.continued && builder.in_run()) {
       // The lines of a body, many at a time, up to one that may end it.
-      const char* start = buf.get() + pos;
-      const char* end = buf.get() + have;
+      const char* start = s.buf.get() + s.pos;
+      const char* end = s.buf.get() + s.have;
       const char* taken = start;
       for (const char* q = start;;) {
         const char* nl =
@@ -613,53 +674,81 @@ bool Skeleton::Build(
           lines = std::max<size_t>(
               1, decode_lines(
                      reinterpret_cast<const unsigned char*>(q), symbols, stride,
-                     static_cast<size_t>(end - q) / stride, scratch.get()));
+                     static_cast<size_t>(end - q) / stride, s.scratch.get()));
         taken = q = q + lines * stride;
         if (q == end) break;
       }
       if (taken > start) {
         builder.RunLines(start, static_cast<size_t>(taken - start));
-        pos += static_cast<size_t>(taken - start);
-        continue;
+        s.pos += static_cast<size_t>(taken - start);
+        return true;
       }
     }
-    char* lf =
-        static_cast<char*>(std::memchr(buf.get() + pos, '\n', have - pos));
+    char* lf = static_cast<char*>(
+        std::memchr(s.buf.get() + s.pos, '\n', s.have - s.pos));
     if (lf) {
-      size_t line = static_cast<size_t>(lf - (buf.get() + pos)) + 1;
-      bool go_on = piece(buf.get() + pos, line, !continued, true);
-      continued = false;
-      pos += line;
-      if (!go_on) return false;
-      continue;
+      size_t line = static_cast<size_t>(lf - (s.buf.get() + s.pos)) + 1;
+      const char* p = s.buf.get() + s.pos;
+      bool first = !s.continued;
+      s.continued = false;
+      s.pos += line;
+      return Piece(p, line, first, true);
     }
-    if (pos > 0) {  // the start of a line waits for its end
-      std::memmove(buf.get(), buf.get() + pos, have - pos);
-      base += static_cast<int64_t>(pos);
-      have -= pos;
-      pos = 0;
+    if (s.pos > 0) {  // the start of a line waits for its end
+      std::memmove(s.buf.get(), s.buf.get() + s.pos, s.have - s.pos);
+      s.base += static_cast<int64_t>(s.pos);
+      s.have -= s.pos;
+      s.pos = 0;
     }
-    if (!eof && have < kBlock) {
-      long got = mail.ReadAt(buf.get() + have, kBlock - have,
-                             base + static_cast<int64_t>(have));
+    if (!s.eof && s.have < kBlock) {
+      long got = s.mail.ReadAt(s.buf.get() + s.have, kBlock - s.have,
+                               s.base + static_cast<int64_t>(s.have));
       if (got < 0) {
         read_status_ = Status::Error(errno ? errno : EIO);
-        return false;
+        return Ended(false);
       }
-      if (got == 0) eof = true;
-      have += static_cast<size_t>(got);
+      if (got == 0) s.eof = true;
+      s.have += static_cast<size_t>(got);
       continue;
     }
     // A line longer than a block, or the last line without its end.
-    if (have > 0 && !piece(buf.get(), have, !continued, eof)) return false;
-    if (eof) break;
-    base += static_cast<int64_t>(have);
-    have = 0;
-    continued = true;
+    if (s.have > 0) {
+      bool first = !s.continued;
+      size_t n = s.have;
+      s.base += static_cast<int64_t>(n);
+      s.have = 0;
+      s.continued = true;
+      if (!Piece(s.buf.get(), n, first, s.eof)) return false;
+      if (!s.eof) return true;
+    }
+    builder.Finish();
+    return Ended(true);
   }
-  builder.Finish();
+}
+
+bool Skeleton::Piece(const char* p, size_t n, bool first, bool last) {
+  Scan& s = *scan_;
+  if (first) s.dash = n >= 2 && p[0] == '-' && p[1] == '-';
+  s.builder.Piece(p, n, first, last);
+  bool body = s.builder.TakeBodyStart();
+  if (!last || !s.at_line || text_.empty() || text_.back() != '\n') return true;
+  if (s.dash && text_.size() > s.builder.dash_start())
+    return Tell(kDashLine, s.builder.dash_start());
+  if (body) return Tell(kBodyStart, text_.size());
   return true;
 }
+
+int64_t Skeleton::taken() const {
+  return scan_->base + static_cast<int64_t>(scan_->pos);
+}
+
+size_t Skeleton::final_text() const { return scan_->builder.FinalText(); }
+
+int64_t Skeleton::settled() const { return scan_->builder.Settled(); }
+
+bool Skeleton::at_line_start() const { return !scan_->continued; }
+
+bool Skeleton::built() const { return scan_->built; }
 
 int64_t Skeleton::ToMail(int64_t at) const {
   if (at < 0) return at;

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,20 +56,50 @@ class Skeleton {
     Kind kind;
   };
 
+  // What a build tells as it goes (see Build).
+  enum LineEvent {
+    kDashLine,   // a line that begins with "--" (a boundary, perhaps)
+    kBodyStart,  // the blank line that ends a header and begins a body
+  };
+  // Told `end`, the skeleton's length then, and `line`, where the line
+  // begins in it; answers whether to go on.
+  using LineEvents =
+      std::function<bool(LineEvent event, size_t end, size_t line)>;
+
+  Skeleton();
+  ~Skeleton();
+
   // Reads the mail `mail` (by offset, from 0; an mbox when `mbox`) and
   // builds its skeleton. Returns false when the mail cannot be read (see
   // read_status()), or when the skeleton would be longer than `cap` bytes
   // while it is still faithful (a mail of text more than of Base64): then
   // the parser is to read the mail itself, at no cost in memory.
-  // With `at_dash_line`, each line kept that begins with "--" (a boundary,
-  // perhaps) is told once it is in the skeleton: `end`, the skeleton's
-  // length then, and `line`, where that line begins in it. What lies before
-  // `end` is final then, a skeleton of the mail's first ToMail(end) bytes
-  // that ends with the line's end; when the call answers false, Build stops
-  // there and returns false.
+  // With `at_line`, each line kept that begins with "--", and each blank
+  // line that begins a body, is told once it is in the skeleton. What lies
+  // before `end` is final then, a skeleton of the mail's first
+  // ToMail(end) bytes that ends with the line's end; when the call answers
+  // false, Build stops there and returns false. The call may take the
+  // build further itself (Step), with the events of those steps told to it
+  // too, nested.
   bool Build(File& mail, bool mbox, size_t cap,
-             const std::function<bool(size_t end, size_t line)>& at_dash_line =
-                 nullptr);
+             const LineEvents& at_line = nullptr);
+
+  // Within a call of Build's `at_line`: takes the next line, or run of
+  // lines, or block of the mail. False once the build has ended (as Build
+  // will say), or when `at_line`, told of that line, answered false.
+  bool Step();
+  // Within a build: the mail's bytes taken so far.
+  int64_t taken() const;
+  // Within a build: the skeleton's text is final before this offset.
+  size_t final_text() const;
+  // Within a build: the mail's bytes before this offset have their final
+  // place in the skeleton (kept before final_text(), or left out).
+  int64_t settled() const;
+  // Within a build: the next byte taken begins a line.
+  bool at_line_start() const;
+  // Within a build, once Step has returned false: it built the whole
+  // skeleton (false: it stopped, as Build then returns false).
+  bool built() const;
 
   // The skeleton, after a Build that returned true.
   const std::string& text() const { return text_; }
@@ -89,6 +120,14 @@ class Skeleton {
 
  private:
   friend class SkeletonBuilder;
+  struct Scan;
+
+  // Ends the build (`built`: whole). Returns false.
+  bool Ended(bool built);
+  // Tells at_line of `event`; false when the build is to end.
+  bool Tell(LineEvent event, size_t line);
+  // Gives the builder a piece of a line, and tells what it makes.
+  bool Piece(const char* p, size_t n, bool first, bool last);
 
   // A place where the skeleton and the mail part: skeleton offsets above
   // `at` lie `shift` bytes further on in the mail.
@@ -102,6 +141,7 @@ class Skeleton {
   std::vector<Cut> cuts_;
   bool mended_ = false;
   Status read_status_;
+  std::unique_ptr<Scan> scan_;  // while a Build runs
 };
 
 #endif  // TARVIK_MAIL_SKELETON_H_

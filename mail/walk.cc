@@ -12,13 +12,22 @@
 // visited: the parts of a mail's start are the same in the parse of that
 // start as in the parse of the whole, since the parser tells a part's end
 // by the boundaries declared before it. A pass costs what its skeleton
-// costs, so one is made only once the mail has grown by 8 times that (and
-// at least 1 MiB): all passes together cost less than one eighth of the
-// mail's scan.
+// costs, so one is made only while all passes together have parsed at most
+// an eighth of the mail that has come (and 64 KiB more, so that the first
+// parts of any mail are visited as they come): less than one eighth of the
+// mail's scan. A pass is made where a body begins (after a boundary line,
+// where it fell due), so that it finds the part still coming too: that part
+// is visited at once, its body read as it comes. Its bytes are given once
+// the skeleton has taken them for good, and where the skeleton has grown by
+// text that may end it ("--" and one of the boundaries around it, "From "
+// in an mbox), the skeleton so far is parsed again, to learn from the parser
+// itself whether it ends there.
 #include "mail/walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "mail/encoded_words.h"
@@ -33,24 +42,91 @@ namespace {
 // The longest faithful skeleton parsed; a mail whose skeleton would be
 // longer is parsed whole.
 const size_t kSkeletonCap = 1 << 20;
-// A pass over a mail still arriving is made once the mail has grown by this
-// many times the skeleton since the last, and by the least of `min_step`.
+// The passes over a mail still arriving parse, all together, at most this
+// part of what has come (and the allowance of WalkMail).
 const int64_t kPassCostFactor = 8;
+
+// What is known of the body of a part still coming (Walk::Grow).
+struct Growth {
+  int64_t start = 0;     // its first byte in the mail
+  int64_t safe_end = 0;  // the bytes before it are the body's
+  int64_t end = -1;      // where it ends in the mail, once known
+  size_t checked = 0;    // the skeleton's text looked at for its end
+  bool may_end = false;  // in text not yet parsed to learn whether it does
+  int visit = 0;         // its visit, counted as Pass counts them
+  // What may end it, anywhere in a line of the skeleton: "--" and each
+  // boundary around it, and "From " in an mbox.
+  std::vector<std::string> ends;
+};
+
+// The body of a part still coming, read by offset in the mail: a read waits
+// (calls `grow`, which takes the mail further) until the bytes asked for are
+// known to be the body's, or its end is known.
+class GrowingBody : public File {
+ public:
+  GrowingBody(std::shared_ptr<File> mail, const Growth& growth,
+              std::function<bool()> grow)
+      : mail_(std::move(mail)), growth_(growth), grow_(std::move(grow)) {}
+
+  long ReadAt(void* p, size_t n, long long offset) override {
+    while (growth_.end < 0 && offset >= growth_.safe_end)
+      if (!grow_()) return -1;
+    long long limit = growth_.end >= 0 ? growth_.end : growth_.safe_end;
+    if (offset >= limit) return 0;
+    return mail_->ReadAt(p, std::min<long long>(n, limit - offset), offset);
+  }
+  long Read(void* p, size_t n) override {
+    long got = ReadAt(p, n, place_);
+    if (got > 0) place_ += got;
+    return got;
+  }
+  long Write(const void*, size_t) override { return Fail(EBADF); }
+  int Sync() override { return 0; }
+  int Info(FileInfo* info) override { return mail_->Info(info); }
+  int SetMode(mode_t, const FileInfo*) override { return Fail(EBADF); }
+  int Close() override { return 0; }
+  int FreeRoom(Room*) override { return Fail(ENOTSUP); }
+  int WaitForWriter() override { return 0; }
+
+ private:
+  static int Fail(int error) {
+    errno = error;
+    return -1;
+  }
+
+  std::shared_ptr<File> mail_;
+  const Growth& growth_;
+  std::function<bool()> grow_;
+  long long place_ = 0;
+};
 
 class Walk {
  public:
-  Walk(MailInput& input, bool messages, int64_t min_step, WalkVisitor& visitor)
+  Walk(MailInput& input, bool messages, int64_t allowance, WalkVisitor& visitor)
       : input_(input),
         messages_(messages),
-        min_step_(min_step),
+        allowance_(allowance),
         visitor_(visitor) {}
   Status Run(bool mbox);
 
  private:
-  // At a line of the skeleton that may be a boundary (see Skeleton::Build):
-  // a pass over the mail's first ToMail(end) bytes when it is due. False
-  // once nothing more is wanted.
-  bool AtDashLine(size_t end, size_t line);
+  // At a line of the skeleton that may be a boundary, or that begins a
+  // body (see Skeleton::Build): a pass over the mail's first ToMail(end)
+  // bytes when it is due. False once nothing more is wanted.
+  bool AtLine(Skeleton::LineEvent event, size_t end);
+  // Visits `part` (described in `*p`, inside the multiparts of
+  // `boundaries`) while its body still comes, the body read as Grow learns
+  // it.
+  void Growing(GMimePart* part, const std::vector<std::string>& boundaries,
+               WalkedPart* p);
+  // Takes the mail further by a step, for the part still coming of
+  // `growth`, and learns more of its body. False after a failed read
+  // (errno set), or a stop (EINTR).
+  bool Grow(Growth* growth);
+  // Where the body of visit `visit` ends in `parsed` (a pass's parse of
+  // it, visiting nothing): its bound_end (-1: at the end), or -2 where it
+  // has none.
+  gint64 Probe(GMimeStream* parsed, bool skeletal, int visit);
   // One pass: parses `parsed` and visits what no pass before visited. With
   // `complete_before` >= 0, `parsed` is the start of the skeleton, and the
   // pass ends at the first part whose body does not end before that offset,
@@ -58,12 +134,25 @@ class Walk {
   // that made a parse fail, if one did.
   Status Pass(GMimeStream* parsed, bool mbox, gint64 complete_before);
   // Counts one visit; true when it is new, to be made.
-  bool New() { return visits_++ >= visited_ && (++visited_, true); }
+  bool New() {
+    if (probing_) {
+      ++visits_;
+      return false;
+    }
+    return visits_++ >= visited_ && (++visited_, true);
+  }
   // True when a part whose body ends at `bound_end` (in what the parser
   // read) may be visited by this pass.
   bool Complete(gint64 bound_end) const {
     return complete_before_ < 0 ||
            (bound_end >= 0 && bound_end < complete_before_);
+  }
+  // True when a parse of `bytes` of the skeleton keeps all parses of the
+  // mail still coming within their share of what has come.
+  bool Affordable(size_t bytes) const {
+    return allowance_ < 0 ||
+           pass_cost_ + static_cast<int64_t>(bytes) <=
+               skeleton_.taken() / kPassCostFactor + allowance_;
   }
   // True once the pass is to end: the visitor wants no more, or it met
   // what has not arrived.
@@ -74,7 +163,8 @@ class Walk {
   // `boundaries`: those of the multiparts around `object`, innermost last.
   void Visit(GMimeObject* object, const std::string& path,
              std::vector<std::string>& boundaries);
-  void Leaf(GMimePart* part, const std::string& path);
+  void Leaf(GMimePart* part, const std::string& path,
+            const std::vector<std::string>& boundaries);
   // Visits the forwarded message `inner` of the part `object` whole.
   void Message(GMimeObject* object, GMimeMessage* inner,
                const std::string& path,
@@ -96,18 +186,25 @@ class Walk {
 
   MailInput& input_;
   const bool messages_;
-  const int64_t min_step_;
+  const int64_t allowance_;  // of WalkMail
   WalkVisitor& visitor_;
   bool mbox_ = false;
   // The passes over a mail still arriving.
-  int64_t passed_ = 0;  // the mail's bytes that the last pass read
-  Status pass_read_;    // a failed read of one; ok when none failed
+  int64_t pass_cost_ = 0;  // the skeleton's bytes they have parsed
+  Status pass_read_;       // a failed read of one; ok when none failed
   // Visits: those made by the passes before, and those the current pass
   // has come to (made, or passed over).
   int visited_ = 0;
   int visits_ = 0;
-  gint64 complete_before_ = -1;    // of the current pass; -1: the whole mail
-  bool partial_end_ = false;       // it met what has not arrived
+  gint64 complete_before_ = -1;  // of the current pass; -1: the whole mail
+  bool partial_end_ = false;     // it met what has not arrived
+  bool pass_due_ = false;        // due at a boundary: made where a body begins
+  bool at_body_ = false;         // the current pass is made where one begins
+  bool streaming_ = false;       // a part still coming is being visited
+  // A probe: a pass that finds where visit probe_visit_ ends (probe_end_).
+  bool probing_ = false;
+  int probe_visit_ = 0;
+  gint64 probe_end_ = -2;
   GMimeStream* mail_ = nullptr;    // the input, while it is parsed
   GMimeStream* parsed_ = nullptr;  // what the parser reads: mail_ or the
                                    // skeleton
@@ -125,14 +222,14 @@ class Walk {
 Status Walk::Run(bool mbox) {
   InitGMime();
   mbox_ = mbox;
-  std::function<bool(size_t, size_t)> at_dash_line;
+  Skeleton::LineEvents at_line;
   // A forwarded message is visited before its parts, whole: it is left to
   // the last pass, and so are they.
-  if (!messages_ && (!input_.arrived() || min_step_ == 0))
-    at_dash_line = [this](size_t end, size_t line) {
-      return AtDashLine(end, line);
+  if (!messages_ && (!input_.arrived() || allowance_ < 0))
+    at_line = [this](Skeleton::LineEvent event, size_t end, size_t) {
+      return AtLine(event, end);
     };
-  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap, at_dash_line);
+  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap, at_line);
   if (!pass_read_.ok()) return pass_read_;
   if (visitor_.Stopped()) return Status();
   if (!skeleton_.read_status().ok()) return skeleton_.read_status();
@@ -154,25 +251,152 @@ Status Walk::Run(bool mbox) {
   return read;
 }
 
-bool Walk::AtDashLine(size_t end, size_t line) {
+bool Walk::AtLine(Skeleton::LineEvent event, size_t end) {
+  if (streaming_) return true;  // Grow looks at the skeleton itself
   if (visitor_.Stopped()) return false;
-  int64_t at = skeleton_.ToMail(static_cast<int64_t>(end));
-  if (min_step_ > 0 &&
-      (input_.arrived() ||
-       at - passed_ <
-           std::max<int64_t>(min_step_,
-                             kPassCostFactor * static_cast<int64_t>(end))))
+  bool due = allowance_ < 0 || (!input_.arrived() && Affordable(end));
+  if (event == Skeleton::kDashLine && !pass_due_) {
+    pass_due_ = due;
     return true;
-  passed_ = at;
-  // The mail up to `at`: the bodies that the pass visits lie before it.
+  }
+  if (!due && !pass_due_) return true;
+  pass_due_ = false;
+  pass_cost_ += static_cast<int64_t>(end);
+  at_body_ = event == Skeleton::kBodyStart;
+  const int64_t at = skeleton_.ToMail(static_cast<int64_t>(end));
+  // The mail up to `at`: the bodies that the pass visits whole lie before
+  // it.
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), at));
   mail_ = stream.get();
   GPtr<GMimeStream> parsed(
       g_mime_stream_mem_new_with_buffer(skeleton_.text().data(), end));
   skeletal_ = true;
-  pass_read_ = Pass(parsed.get(), mbox_, static_cast<gint64>(line));
+  pass_read_ = Pass(parsed.get(), mbox_, static_cast<gint64>(end));
   mail_ = nullptr;
   return pass_read_.ok() && !visitor_.Stopped();
+}
+
+gint64 Walk::Probe(GMimeStream* parsed, bool skeletal, int visit) {
+  // The state of the pass that visits the part still coming, kept.
+  GMimeStream* const parsed_was = parsed_;
+  const gint64 message_end_was = message_end_;
+  const gint64 complete_before_was = complete_before_;
+  const bool partial_end_was = partial_end_;
+  const int visits_was = visits_;
+  const size_t next_cut_was = next_cut_;
+  const std::string last_path_was = last_path_;
+  const int message_was = message_;
+  const bool truncated_was = truncated_;
+  const bool too_deep_was = too_deep_;
+  const bool skeletal_was = skeletal_;
+  probing_ = true;
+  probe_visit_ = visit;
+  probe_end_ = -2;
+  skeletal_ = skeletal;
+  // A failed read of the mail: the part's end is not found (-2), which the
+  // caller tells.
+  static_cast<void>(Pass(parsed, mbox_, -1));
+  probing_ = false;
+  parsed_ = parsed_was;
+  message_end_ = message_end_was;
+  complete_before_ = complete_before_was;
+  partial_end_ = partial_end_was;
+  visits_ = visits_was;
+  next_cut_ = next_cut_was;
+  last_path_ = last_path_was;
+  message_ = message_was;
+  truncated_ = truncated_was;
+  too_deep_ = too_deep_was;
+  skeletal_ = skeletal_was;
+  return probe_end_;
+}
+
+bool Walk::Grow(Growth* g) {
+  if (!skeleton_.Step()) {
+    // The skeleton is built, or given up for a mail of text (which the
+    // parser then reads itself, once it has come whole), or a read failed.
+    if (!skeleton_.read_status().ok()) {
+      errno = skeleton_.read_status().os_error();
+      return false;
+    }
+    gint64 end;
+    if (skeleton_.built()) {
+      const std::string& text = skeleton_.text();
+      GPtr<GMimeStream> parsed(
+          g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+      end = Probe(parsed.get(), true, g->visit);
+      if (end >= 0) end = skeleton_.ToMail(end);
+    } else {
+      Status arrived = input_.AwaitArrival();
+      if (!arrived.ok()) {
+        errno = arrived.os_error() ? arrived.os_error() : ENODATA;
+        return false;
+      }
+      GPtr<GMimeStream> mail(NewFileStream(input_.file(), input_.size()));
+      end = Probe(mail.get(), false, g->visit);
+    }
+    if (end == -1) end = input_.size();
+    if (end < g->start) {  // the parts of the whole are not those of its start
+      errno = EIO;
+      return false;
+    }
+    g->end = end;
+    return true;
+  }
+  if (!skeleton_.at_line_start()) return true;
+  const size_t final_text = skeleton_.final_text();
+  const std::string& text = skeleton_.text();
+  if (final_text > g->checked) {
+    for (const std::string& e : g->ends)
+      if (text.find(e, g->checked) < final_text) g->may_end = true;
+    g->checked = final_text;
+  }
+  if (g->may_end) {
+    // Until a parse tells, nothing more is the body's for sure; the parse
+    // waits for the mail to pay for it (a body of lines that look like its
+    // boundary is parsed again only as often as the passes are).
+    if (!Affordable(final_text)) return true;
+    pass_cost_ += static_cast<int64_t>(final_text);
+    GPtr<GMimeStream> parsed(
+        g_mime_stream_mem_new_with_buffer(text.data(), final_text));
+    gint64 end = Probe(parsed.get(), true, g->visit);
+    if (end >= 0 && end < static_cast<gint64>(final_text)) {
+      g->end = std::max<int64_t>(g->start, skeleton_.ToMail(end));
+      return true;
+    }
+    g->may_end = false;
+  }
+  // A boundary's line takes the line end before it, and a byte more where
+  // it ends with CR LF.
+  g->safe_end = std::max(g->safe_end, skeleton_.settled() - 2);
+  return true;
+}
+
+void Walk::Growing(GMimePart* part, const std::vector<std::string>& boundaries,
+                   WalkedPart* p) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  GMimeStream* parsed =
+      content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  Growth growth;
+  growth.visit = visits_;
+  if (!parsed || !New()) {
+    partial_end_ = true;
+    return;
+  }
+  growth.start = growth.safe_end = skeleton_.ToMail(parsed->bound_start);
+  growth.checked = static_cast<size_t>(complete_before_);
+  for (const std::string& b : boundaries) growth.ends.push_back("--" + b);
+  if (mbox_) growth.ends.push_back("From ");
+  auto body_file = std::make_shared<GrowingBody>(
+      input_.file(), growth, [this, &growth] { return Grow(&growth); });
+  GPtr<GMimeStream> file(NewFileStream(body_file, INT64_MAX));
+  GPtr<GMimeStream> body(g_mime_stream_substream(file.get(), growth.start, -1));
+  p->body = body.get();
+  streaming_ = true;
+  visitor_.Part(*p);
+  streaming_ = false;
+  // The rest of this pass's parse is behind what has come since.
+  partial_end_ = true;
 }
 
 Status Walk::Pass(GMimeStream* parsed_stream, bool mbox,
@@ -285,7 +509,7 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
     else if (body)
       Visit(body, path.empty() ? "1" : path + ".1", boundaries);
   } else if (GMIME_IS_PART(object)) {
-    Leaf(GMIME_PART(object), path.empty() ? "1" : path);
+    Leaf(GMIME_PART(object), path.empty() ? "1" : path, boundaries);
   }
 }
 
@@ -392,7 +616,19 @@ gint64 Walk::BoundaryAfter(gint64 start, std::vector<std::string> open,
   return message_end_;
 }
 
-void Walk::Leaf(GMimePart* part, const std::string& path) {
+void Walk::Leaf(GMimePart* part, const std::string& path,
+                const std::vector<std::string>& boundaries) {
+  if (probing_) {
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    GMimeStream* parsed =
+        content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+    if (!parsed) return;  // no visit, as below
+    if (visits_++ == probe_visit_) {
+      probe_end_ = parsed->bound_end;
+      partial_end_ = true;
+    }
+    return;
+  }
   WalkedPart p;
   Describe(GMIME_OBJECT(part), path, &p);
   p.encoding = g_mime_part_get_content_encoding(part);
@@ -415,7 +651,17 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
     ++next_cut_;
   }
   if (!Complete(parsed ? parsed->bound_end : -1)) {
-    partial_end_ = true;
+    // Visited while it comes, once its header has come: its body began
+    // before the line of this pass, or at it, where a body begins.
+    gint64 start = parsed ? parsed->bound_start : -1;
+    if (start >= 0 &&
+        (start < complete_before_ || (at_body_ && start == complete_before_))) {
+      p.text_body = p.name.empty() && !g_mime_part_is_attachment(part) &&
+                    p.type.compare(0, 5, "text/") == 0;
+      Growing(part, boundaries, &p);
+    } else {
+      partial_end_ = true;
+    }
     return;
   }
   GPtr<GMimeStream> body = Body(part);
@@ -429,6 +675,6 @@ void Walk::Leaf(GMimePart* part, const std::string& path) {
 }  // namespace
 
 Status WalkMail(MailInput& input, bool mbox, bool messages,
-                WalkVisitor& visitor, int64_t min_step) {
-  return Walk(input, messages, min_step, visitor).Run(mbox);
+                WalkVisitor& visitor, int64_t allowance) {
+  return Walk(input, messages, allowance, visitor).Run(mbox);
 }

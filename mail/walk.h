@@ -17,8 +17,12 @@
 #include "engine/status.h"
 #include "mail/mail_input.h"
 
-// The least growth of an arriving mail between two of its passes.
-const int64_t kWalkStep = 1 << 20;
+// What the passes over a mail still coming may parse beyond an eighth of
+// what has come (see WalkMail).
+const int64_t kPassAllowance = 64 << 10;
+// Passes at every line of the skeleton that may be a boundary, or begins a
+// body, whatever has come: what tests walk a file with.
+const int64_t kPassEveryLine = -1;
 
 // One leaf part of a mail.
 struct WalkedPart {
@@ -75,14 +79,15 @@ class WalkVisitor {
 // Walks the mail of `input`, an mbox of messages when `mbox`; with
 // `messages`, each forwarded message is visited whole too (WalkedPart::
 // forwarded). A mail still arriving (MailInput::arrived() false) is walked
-// as it comes: a part is visited once its end has come, while the rest
-// still arrives, in passes made as the mail grows by at least `min_step`
-// bytes (0: at each line that may be a boundary, whatever has come, which
-// tests use to walk a file so); each part, and each message's end, is
-// visited once, in the order of the mail, as a walk of the whole would.
-// Fails when a read of the mail failed while it was parsed: then no part
-// after the parts visited before the failure is visited.
+// as it comes, in passes over what has come, which parse together at most
+// an eighth of it and `allowance` bytes more (kPassEveryLine: a pass at
+// every line that may matter): a part is visited once its end has come, or
+// once its header has come, with a body that is read as it comes (its
+// reads wait). Each part, and each message's end, is visited once, in the
+// order of the mail, as a walk of the whole would. Fails when a read of the
+// mail failed while it was parsed: then no part after the parts visited
+// before the failure is visited.
 Status WalkMail(MailInput& input, bool mbox, bool messages,
-                WalkVisitor& visitor, int64_t min_step = kWalkStep);
+                WalkVisitor& visitor, int64_t allowance = kPassAllowance);
 
 #endif  // TARVIK_MAIL_WALK_H_

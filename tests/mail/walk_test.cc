@@ -32,9 +32,9 @@
 namespace {
 
 // The visits of a walk of `mail` (a file), with passes at every line that
-// may be a boundary (`min_step` 0) or as one walk of the whole.
+// may matter (kPassEveryLine) or as one walk of the whole.
 std::vector<std::string> Visits(const std::string& mail, bool mbox,
-                                int64_t min_step) {
+                                int64_t allowance) {
   MemoryDisk disk;
   std::unique_ptr<File> f(disk.Open("/mail", Disk::WRITE));
   EXPECT_EQ(static_cast<long>(mail.size()), f->Write(mail.data(), mail.size()));
@@ -42,7 +42,7 @@ std::vector<std::string> Visits(const std::string& mail, bool mbox,
   MailInput in;
   EXPECT_TRUE(in.Open("/mail", disk).ok());
   WalkRecord record;
-  EXPECT_TRUE(WalkMail(in, mbox, false, record, min_step).ok());
+  EXPECT_TRUE(WalkMail(in, mbox, false, record, allowance).ok());
   return record.visits;
 }
 
@@ -108,9 +108,9 @@ TEST(WalkPassesTest, GiveTheVisitsOfAWalkOfTheWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const bool mbox = c.mail.compare(0, 5, "From ") == 0;
-    std::vector<std::string> whole = Visits(c.mail, mbox, kWalkStep);
+    std::vector<std::string> whole = Visits(c.mail, mbox, kPassAllowance);
     EXPECT_FALSE(whole.empty());
-    EXPECT_EQ(whole, Visits(c.mail, mbox, 0));
+    EXPECT_EQ(whole, Visits(c.mail, mbox, kPassEveryLine));
   }
 }
 
@@ -126,7 +126,8 @@ TEST(WalkPassesTest, GiveTheVisitsOfAWalkOfTheWholeOnTheFuzzCorpus) {
       ++mails;
       for (bool mbox : {false, true}) {
         SCOPED_TRACE(path + "/" + e->d_name + (mbox ? ", as an mbox" : ""));
-        EXPECT_EQ(Visits(mail, mbox, kWalkStep), Visits(mail, mbox, 0));
+        EXPECT_EQ(Visits(mail, mbox, kPassAllowance),
+                  Visits(mail, mbox, kPassEveryLine));
       }
     }
     closedir(d);
@@ -175,7 +176,7 @@ class WalkArrivingTest : public TempDirTest {
 };
 
 TEST_F(WalkArrivingTest, APartIsVisitedWhileTheRestIsStillToCome) {
-  const std::string big(3 << 20, 'a');  // more than a pass's least step
+  const std::string big(3 << 20, 'a');
   const std::string mail = kMixedHead + B64Part("b", "a.bin", big) +
                            B64Part("b", "b.bin", "the rest") + "--b--\n";
   // The second part's body and the closing boundary come last.
@@ -196,7 +197,7 @@ TEST_F(WalkArrivingTest, APartIsVisitedWhileTheRestIsStillToCome) {
   EXPECT_FALSE(waited_out_);
   EXPECT_EQ(static_cast<long long>(mail.size()), in.size());
   // The same visits as a walk of the mail as a file.
-  EXPECT_EQ(Visits(mail, false, kWalkStep), record.visits);
+  EXPECT_EQ(Visits(mail, false, kPassAllowance), record.visits);
 }
 
 TEST_F(WalkArrivingTest, AWalkStoppedWhileItWaitsEnds) {
@@ -212,7 +213,10 @@ TEST_F(WalkArrivingTest, AWalkStoppedWhileItWaitsEnds) {
   EXPECT_EQ(EINTR, walked.os_error());
   EXPECT_TRUE(in.stopped());
   EXPECT_EQ(2, asked);
-  EXPECT_TRUE(record.visits.empty());
+  // The part had its header: it was being read as it came.
+  ASSERT_EQ(1u, record.visits.size());
+  EXPECT_NE(std::string::npos, record.visits[0].find("name=a.bin"));
+  EXPECT_NE(std::string::npos, record.visits[0].find("<read failed>"));
   EXPECT_EQ(EINTR, in.arrival().os_error());
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <mutex>
 
 // A file of any type. A directory's entries own what they name; its parent
 // is weak so that the tree holds no cycle.
@@ -18,6 +19,9 @@ struct MemoryDisk::Node {
   uid_t uid;
   gid_t gid;
   std::string bytes;  // a regular file's or a pipe's bytes; a link's target
+  // Held by the reads and writes of the bytes, which one thread may write
+  // while another reads (a scratch file being filled).
+  std::mutex bytes_lock;
   bool takes_writes = false;  // a kOther file: a device (MakeDevice)
   std::map<std::string, std::shared_ptr<Node>> entries;  // a directory's
   std::weak_ptr<Node> parent;                            // a directory's
@@ -104,6 +108,7 @@ class MemoryFile : public File {
 
   long Write(const void* p, size_t n) override {
     if (!Usable(write_)) return -1;
+    std::lock_guard<std::mutex> lock(node_->bytes_lock);
     std::string& bytes = node_->bytes;
     if (node_->type != FileInfo::kRegular) {
       bytes.append(static_cast<const char*>(p), n);
@@ -130,6 +135,7 @@ class MemoryFile : public File {
 
   int Info(FileInfo* info) override {
     if (!Usable(true)) return -1;
+    std::lock_guard<std::mutex> lock(node_->bytes_lock);
     Fill(*node_, info);
     return 0;
   }
@@ -167,6 +173,7 @@ class MemoryFile : public File {
   }
   // Copies up to `n` bytes from `offset` on into `p`; returns how many.
   long Copy(void* p, size_t n, long long offset) {
+    std::lock_guard<std::mutex> lock(node_->bytes_lock);
     const std::string& bytes = node_->bytes;
     if (offset >= static_cast<long long>(bytes.size())) return 0;
     size_t got = std::min(n, bytes.size() - static_cast<size_t>(offset));
