@@ -172,12 +172,13 @@ int Extraction::Run() {
   if (!reports_.failed() && !in.cut() && in.arrival().ok())
     Pass(in, options_.list ? PartWriter::kList : PartWriter::kWrite);
   if (reports_.stopped() || in.stopped()) return kExtractStopped;
-  if (writer_->stopped()) return 1;  // the sink has told why
+  // (No pass was made where standard input failed before its first line.)
+  if (writer_ && writer_->stopped()) return 1;  // the sink has told why
   if (!in.arrival().ok())
     reports_.Fail(in.failure(), in.arrival());
   else if (in.cut())
     reports_.Fail(in.CutReport());
-  else if (!writer_->cut_read().ok())  // ENODATA from the file system itself
+  else if (writer_ && !writer_->cut_read().ok())  // ENODATA from the disk
     reports_.Fail("Cannot read the file.", writer_->cut_read());
   return reports_.failed() ? 1 : 0;
 }

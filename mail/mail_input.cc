@@ -166,17 +166,25 @@ class MailInput::Arrival {
   // Waits, with `*lock` held, until byte `offset` has arrived (-1: the
   // end) or the copy has ended; asks go_on each time it has waited a
   // while. False once stopped.
+  // go_on is asked at least every kReadLook while reads go on, whether
+  // they wait or not: a pipe that never ends nor pauses (yes | ...) is
+  // stopped too.
   bool Await(std::unique_lock<std::mutex>* lock, long long offset) {
     for (;;) {
       if (stopped_) return false;
-      if (ended_ || (offset >= 0 && offset < arrived_)) return true;
-      if (arrivals_.wait_for(*lock, kReadLook) == std::cv_status::timeout &&
-          go_on_) {
+      auto now = std::chrono::steady_clock::now();
+      if (go_on_ && now - asked_ >= kReadLook) {
+        asked_ = now;
         lock->unlock();
         bool go = go_on_(offset >= 0 ? offset : arrived_);
         lock->lock();
-        if (!go) stopped_ = unwanted_ = true;
+        if (!go) {
+          stopped_ = unwanted_ = true;
+          return false;
+        }
       }
+      if (ended_ || (offset >= 0 && offset < arrived_)) return true;
+      arrivals_.wait_for(*lock, kReadLook);
     }
   }
   // The copy ends with `why` (and the text `text`, "" for the usual one).
@@ -203,6 +211,9 @@ class MailInput::Arrival {
   std::string failure_;
   bool unwanted_ = false;
   bool stopped_ = false;
+  // When go_on was last asked.
+  std::chrono::steady_clock::time_point asked_ =
+      std::chrono::steady_clock::now();
 };
 
 void MailInput::Arrival::Copy() {
@@ -343,6 +354,7 @@ Status MailInput::Open(const char* path, Disk& disk,
       std::make_shared<Arrival>(std::move(in), std::move(copy), what_, go_on);
   file_ = std::make_shared<ArrivingFile>(arrival_);
   // The thread starts with every signal blocked, and keeps them so.
+  // (pthread_sigmask fails only for a `how` it does not know.)
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);

@@ -32,10 +32,11 @@ class MailInput {
   // open would) or a device is copied to a scratch file as it arrives,
   // until its end or until the free room where the copy lies falls below
   // the margin above; Open returns once the copy has begun. Fails when the
-  // input cannot be opened, a directory included, or no scratch file can be
-  // made: then failure() is the text to report.
-  // A read of the copy that waits for bytes tells `go_on` (when given)
-  // now and then the offset it waits for; when it answers false the read
+  // input cannot be opened (a directory named), or no scratch file can be
+  // made: then failure() is the text to report. Standard input that cannot
+  // be read (a directory) fails the copy instead (arrival()).
+  // Reads of the copy tell `go_on` (when given), every 50 ms while they go
+  // on, the offset they read or wait for; when it answers false the read
   // fails with EINTR, every later read too, and stopped() is true.
   Status Open(const char* path, Disk& disk,
               const std::function<bool(long long)>& go_on = nullptr);

@@ -11,17 +11,19 @@
 // walks the mail from its start again, and passes over what an earlier one
 // visited: the parts of a mail's start are the same in the parse of that
 // start as in the parse of the whole, since the parser tells a part's end
-// by the boundaries declared before it. A pass costs what its skeleton
-// costs, so one is made only while all passes together have parsed at most
-// an eighth of the mail that has come (and 64 KiB more, so that the first
-// parts of any mail are visited as they come): less than one eighth of the
-// mail's scan. A pass is made where a body begins (after a boundary line,
-// where it fell due), so that it finds the part still coming too: that part
-// is visited at once, its body read as it comes. Its bytes are given once
-// the skeleton has taken them for good, and where the skeleton has grown by
-// text that may end it ("--" and one of the boundaries around it, "From "
-// in an mbox), the skeleton so far is parsed again, to learn from the parser
-// itself whether it ends there.
+// by the boundaries declared before it; of an mbox, a pass parses from the
+// first message it has not seen end. A pass costs what its skeleton costs,
+// and the parser takes some 50 times as long for a byte of skeleton as the
+// scan for a byte of Base64, so passes are made only while all of them
+// together have parsed at most 1/256 of the mail that has come (and 64 KiB
+// more, so that the first parts of any mail are visited as they come):
+// less than a fifth of the mail's scan. A pass is made where a body begins
+// (after a boundary line, where it fell due), so that it finds the part still
+// coming too: that part is visited at once, its body read as it comes. Its
+// bytes are given once the skeleton has taken them for good, and where the
+// skeleton has grown by text that may end it ("--" and one of the boundaries
+// around it, "From " in an mbox), the skeleton so far is parsed again, to learn
+// from the parser itself whether it ends there.
 #include "mail/walk.h"
 
 #include <algorithm>
@@ -43,8 +45,8 @@ namespace {
 // longer is parsed whole.
 const size_t kSkeletonCap = 1 << 20;
 // The passes over a mail still arriving parse, all together, at most this
-// part of what has come (and the allowance of WalkMail).
-const int64_t kPassCostFactor = 8;
+// part of what has come (and the allowance of WalkMail): see above.
+const int64_t kPassCostFactor = 256;
 
 // What is known of the body of a part still coming (Walk::Grow).
 struct Growth {
@@ -130,16 +132,19 @@ class Walk {
   // One pass: parses `parsed` and visits what no pass before visited. With
   // `complete_before` >= 0, `parsed` is the start of the skeleton, and the
   // pass ends at the first part whose body does not end before that offset,
-  // and at the end of its last message. Returns the failed read of the mail
-  // that made a parse fail, if one did.
-  Status Pass(GMimeStream* parsed, bool mbox, gint64 complete_before);
+  // and at the end of its last message. The skeleton of an mbox is parsed
+  // from the first message that no pass has seen end (resume_). Returns the
+  // failed read of the mail that made a parse fail, if one did.
+  Status Pass(GMimeStream* parsed, gint64 complete_before);
   // Counts one visit; true when it is new, to be made.
   bool New() {
     if (probing_) {
       ++visits_;
       return false;
     }
-    return visits_++ >= visited_ && (++visited_, true);
+    if (visits_++ < visited_) return false;
+    ++visited_;
+    return true;
   }
   // True when a part whose body ends at `bound_end` (in what the parser
   // read) may be visited by this pass.
@@ -147,11 +152,16 @@ class Walk {
     return complete_before_ < 0 ||
            (bound_end >= 0 && bound_end < complete_before_);
   }
-  // True when a parse of `bytes` of the skeleton keeps all parses of the
-  // mail still coming within their share of what has come.
-  bool Affordable(size_t bytes) const {
+  // The bytes of the skeleton that a pass up to `end` parses.
+  int64_t Parsed(size_t end) const {
+    int64_t from = mbox_ ? resume_.at : 0;
+    return std::max<int64_t>(0, static_cast<int64_t>(end) - from);
+  }
+  // True when a pass up to `end` keeps all parses of the mail still coming
+  // within their share of what has come.
+  bool Affordable(size_t end) const {
     return allowance_ < 0 ||
-           pass_cost_ + static_cast<int64_t>(bytes) <=
+           pass_cost_ + Parsed(end) <=
                skeleton_.taken() / kPassCostFactor + allowance_;
   }
   // True once the pass is to end: the visitor wants no more, or it met
@@ -201,6 +211,16 @@ class Walk {
   bool pass_due_ = false;        // due at a boundary: made where a body begins
   bool at_body_ = false;         // the current pass is made where one begins
   bool streaming_ = false;       // a part still coming is being visited
+  // Where a pass over an mbox's skeleton may begin: the start of a message
+  // after those that have ended, and the count of visits, the message and
+  // the cut there.
+  struct Resume {
+    gint64 at = 0;
+    int visits = 0;
+    int message = 0;
+    size_t next_cut = 0;
+  };
+  Resume resume_;
   // A probe: a pass that finds where visit probe_visit_ ends (probe_end_).
   bool probing_ = false;
   int probe_visit_ = 0;
@@ -246,7 +266,7 @@ Status Walk::Run(bool mbox) {
     const std::string& text = skeleton_.text();
     parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
   }
-  Status read = Pass(skeletal_ ? parsed.get() : mail_, mbox, -1);
+  Status read = Pass(skeletal_ ? parsed.get() : mail_, -1);
   mail_ = nullptr;
   return read;
 }
@@ -261,7 +281,7 @@ bool Walk::AtLine(Skeleton::LineEvent event, size_t end) {
   }
   if (!due && !pass_due_) return true;
   pass_due_ = false;
-  pass_cost_ += static_cast<int64_t>(end);
+  pass_cost_ += Parsed(end);
   at_body_ = event == Skeleton::kBodyStart;
   const int64_t at = skeleton_.ToMail(static_cast<int64_t>(end));
   // The mail up to `at`: the bodies that the pass visits whole lie before
@@ -271,7 +291,7 @@ bool Walk::AtLine(Skeleton::LineEvent event, size_t end) {
   GPtr<GMimeStream> parsed(
       g_mime_stream_mem_new_with_buffer(skeleton_.text().data(), end));
   skeletal_ = true;
-  pass_read_ = Pass(parsed.get(), mbox_, static_cast<gint64>(end));
+  pass_read_ = Pass(parsed.get(), static_cast<gint64>(end));
   mail_ = nullptr;
   return pass_read_.ok() && !visitor_.Stopped();
 }
@@ -295,7 +315,7 @@ gint64 Walk::Probe(GMimeStream* parsed, bool skeletal, int visit) {
   skeletal_ = skeletal;
   // A failed read of the mail: the part's end is not found (-2), which the
   // caller tells.
-  static_cast<void>(Pass(parsed, mbox_, -1));
+  static_cast<void>(Pass(parsed, -1));
   probing_ = false;
   parsed_ = parsed_was;
   message_end_ = message_end_was;
@@ -356,7 +376,7 @@ bool Walk::Grow(Growth* g) {
     // waits for the mail to pay for it (a body of lines that look like its
     // boundary is parsed again only as often as the passes are).
     if (!Affordable(final_text)) return true;
-    pass_cost_ += static_cast<int64_t>(final_text);
+    pass_cost_ += Parsed(final_text);
     GPtr<GMimeStream> parsed(
         g_mime_stream_mem_new_with_buffer(text.data(), final_text));
     gint64 end = Probe(parsed.get(), true, g->visit);
@@ -399,14 +419,20 @@ void Walk::Growing(GMimePart* part, const std::vector<std::string>& boundaries,
   partial_end_ = true;
 }
 
-Status Walk::Pass(GMimeStream* parsed_stream, bool mbox,
-                  gint64 complete_before) {
-  parsed_ = parsed_stream;
+Status Walk::Pass(GMimeStream* parsed_stream, gint64 complete_before) {
+  const bool mbox = mbox_;
+  // Of an mbox's skeleton, from the first message that has not ended in
+  // an earlier pass: the messages before it are the same in every pass.
+  const Resume from = skeletal_ && mbox ? resume_ : Resume();
+  GPtr<GMimeStream> rest;
+  if (from.at > 0)
+    rest.reset(g_mime_stream_substream(parsed_stream, from.at, -1));
+  parsed_ = rest ? rest.get() : parsed_stream;
   complete_before_ = complete_before;
   partial_end_ = false;
-  visits_ = 0;
-  next_cut_ = 0;
-  message_ = 0;
+  visits_ = from.visits;
+  next_cut_ = from.next_cut;
+  message_ = from.message;
   too_deep_ = false;
   GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(parsed_));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
@@ -461,6 +487,8 @@ Status Walk::Pass(GMimeStream* parsed_stream, bool mbox,
         end.header_truncated = true;
       }
     if (New()) visitor_.MessageEnd(end);
+    if (!probing_ && skeletal_ && stop != INT64_MAX && stop > resume_.at)
+      resume_ = {stop, visits_, message_, next_cut_};
     too_deep_ = false;
   } while (mbox && !g_mime_parser_eos(parser.get()) && !visitor_.Stopped());
   g_mime_parser_options_free(options);

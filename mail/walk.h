@@ -17,7 +17,7 @@
 #include "engine/status.h"
 #include "mail/mail_input.h"
 
-// What the passes over a mail still coming may parse beyond an eighth of
+// What the passes over a mail still coming may parse beyond their share of
 // what has come (see WalkMail).
 const int64_t kPassAllowance = 64 << 10;
 // Passes at every line of the skeleton that may be a boundary, or begins a
@@ -80,7 +80,7 @@ class WalkVisitor {
 // `messages`, each forwarded message is visited whole too (WalkedPart::
 // forwarded). A mail still arriving (MailInput::arrived() false) is walked
 // as it comes, in passes over what has come, which parse together at most
-// an eighth of it and `allowance` bytes more (kPassEveryLine: a pass at
+// 1/256 of it and `allowance` bytes more (kPassEveryLine: a pass at
 // every line that may matter): a part is visited once its end has come, or
 // once its header has come, with a body that is read as it comes (its
 // reads wait). Each part, and each message's end, is visited once, in the

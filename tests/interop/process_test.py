@@ -166,6 +166,41 @@ class TheProcess(InTempDir):
             self.assertTrue(os.path.exists(f"f{i}.b64"))
 
 
+class ExtractsStandardInput(InTempDir):
+    def test_a_directory_is_a_failure_that_names_it(self):
+        # Regression: with no pass made before the copy failed, extract
+        # crashed (SIGSEGV) instead of saying why.
+        os.mkdir("x")
+        fd = os.open(".", os.O_RDONLY)
+        try:
+            r = subprocess.run([CLI, "extract", "-C", "x", "-"], stdin=fd,
+                               capture_output=True)
+        finally:
+            os.close(fd)
+        self.assertEqual((r.returncode, r.stdout, r.stderr),
+                         (1, b"", b"tarvik-cli: -: Cannot read standard input. (Is a directory)\n"))
+
+    def test_ctrl_c_stops_a_pipe_that_never_pauses(self):
+        # Regression: the stop was asked only when a read had waited, so a
+        # pipe that always had more (yes |) was copied until TMPDIR was
+        # nearly full.
+        os.mkdir("x")
+        yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+        run = subprocess.Popen([CLI, "extract", "-C", "x", "-"], stdin=yes.stdout,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        yes.stdout.close()
+        try:
+            time.sleep(0.5)
+            run.send_signal(signal.SIGINT)
+            out, err = run.communicate(timeout=60)
+        finally:
+            run.kill()
+            yes.kill()
+            yes.wait()
+        self.assertEqual((run.returncode, out, err), (130, b"", b""))
+        self.assertEqual(os.listdir("x"), [])
+
+
 class Progress(InTempDir):
     """The progress line: on a terminal only, after a second, erased at the
     end. A run is kept going for longer than a second by a pipe that the
