@@ -87,6 +87,12 @@ class TMyWindow : public TWindow {
   // stopped."; they return kConversionStopped then.
   int EncodeFile(const char* source);
   int DecodeFile(const char* source);
+  // Where the mail layer is built: when `source` is a mail message or an
+  // mbox, asks whether to extract its attachments, and returns true with
+  // *result set for Yes (ExtractMail's result) and Cancel (0); false for No
+  // and for any other file, which DecodeFile decodes by the classic rules.
+  // Without the mail layer (Windows), always false.
+  bool DecodeAsMail(const char* source, int* result);
   // The attachments of the mail `source` written into the current
   // directory by the mail layer's extract (mail/extract.h), its reports
   // shown as boxes with their reasons; then one box names the files

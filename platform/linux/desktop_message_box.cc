@@ -20,7 +20,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
-#include "platform/desktop_backend.h"
+#include "platform/linux/desktop_backend.h"
 
 #include <FL/x.H>  // last: Xlib's macros
 

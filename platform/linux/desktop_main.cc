@@ -8,7 +8,7 @@
 #include <FL/Fl.H>
 
 #include "platform/application.h"
-#include "platform/desktop_backend.h"
+#include "platform/linux/desktop_backend.h"
 
 int main(int argc, char** argv) {
   // The conventions of the shell, before any window opens.
@@ -33,11 +33,11 @@ int main(int argc, char** argv) {
   int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1;
   if (argc - first > 1 ||
       (argc - first == 1 && first == 1 && argv[1][0] == '-' && argv[1][1])) {
-    std::fprintf(stderr,
-                 "tarvik: %s\nTry 'tarvik --help' for more information.\n",
-                 argc - first > 1 ? "one FILE at most"
-                                  : (std::string("unknown option '") +
-                                     argv[1] + "'").c_str());
+    std::fprintf(
+        stderr, "tarvik: %s\nTry 'tarvik --help' for more information.\n",
+        argc - first > 1
+            ? "one FILE at most"
+            : (std::string("unknown option '") + argv[1] + "'").c_str());
     return 2;
   }
   std::string command_line = argc > first ? argv[first] : "";

@@ -1,6 +1,6 @@
 // Window classes, windows, messages, window text and system metrics, on the
 // active WindowSystem.
-#include "platform/user.h"
+#include "platform/linux/user.h"
 
 #include <strings.h>
 
@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
+#include "platform/linux/gdi.h"
+#include "platform/linux/window_system.h"
 
 namespace {
 
@@ -72,10 +71,9 @@ void SendDestroy(HWND window) {
 
 void MarkDead(HWND window) {
   for (HWND child : ChildrenOf(window)) MarkDead(child);
+  window->proc(window, WM_NCDESTROY, 0, 0);
   window->alive = false;
-  if (window->object && window->object->HWindow == window)
-    window->object->HWindow = nullptr;
-  window->object = nullptr;
+  window->param = nullptr;
 }
 
 }  // namespace
@@ -109,12 +107,14 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wndClass) {
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x,
                   int y, int width, int height, HWND parent, int menuOrId,
-                  HINSTANCE, TWindowsObject* object) {
+                  HINSTANCE, void* param) {
   WindowClass* c = windows().Find(className);
   if (!c) return nullptr;
   if ((style & WS_CHILD) && !Alive(parent)) return nullptr;
   auto h = std::make_unique<HWND__>();
-  h->object = object;
+  h->param = param;
+  h->proc =
+      c->attributes.lpfnWndProc ? c->attributes.lpfnWndProc : DefWindowProc;
   h->parent = (style & WS_CHILD) ? parent : nullptr;
   h->kind = c->kind;
   h->class_name = c->name;
@@ -142,7 +142,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x,
   if (!ActiveWindowSystem().CreateNative(window,
                                          windowName ? windowName : "")) {
     window->alive = false;
-    window->object = nullptr;
+    window->param = nullptr;
     return nullptr;
   }
   return window;
@@ -173,7 +173,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Alive(window)) return 0;
-  return StdWndProc(window, message, wParam, lParam);
+  return window->proc(window, message, wParam, lParam);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {

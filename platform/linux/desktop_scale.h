@@ -1,8 +1,8 @@
 // Drawing a window of FLTK's own (the File Open dialog, the help viewer) at
 // the display's scale, as the desktop draws the program's windows: every
 // widget's place and size, its label and its text, N times as large.
-#ifndef TARVIK_PLATFORM_DESKTOP_SCALE_H_
-#define TARVIK_PLATFORM_DESKTOP_SCALE_H_
+#ifndef TARVIK_PLATFORM_LINUX_DESKTOP_SCALE_H_
+#define TARVIK_PLATFORM_LINUX_DESKTOP_SCALE_H_
 
 class Fl_Window;
 
@@ -13,4 +13,4 @@ class Fl_Window;
 // 1 or less.
 void ScaleWindow(Fl_Window* window, int scale);
 
-#endif  // TARVIK_PLATFORM_DESKTOP_SCALE_H_
+#endif  // TARVIK_PLATFORM_LINUX_DESKTOP_SCALE_H_

@@ -2,15 +2,15 @@
 // is built (from the resource script), found by type and name, and the
 // decoding of their files (a BMP of 1, 4, 8 or 24 bits per pixel without
 // compression, an ICO of 4 or 8 bits per pixel with its mask).
-#ifndef TARVIK_PLATFORM_RESOURCES_H_
-#define TARVIK_PLATFORM_RESOURCES_H_
+#ifndef TARVIK_PLATFORM_LINUX_RESOURCES_H_
+#define TARVIK_PLATFORM_LINUX_RESOURCES_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/linux/gdi.h"
 
 enum class ResourceType { kBitmap, kIcon };
 
@@ -51,4 +51,4 @@ bool DecodeBitmap(const unsigned char* data, size_t size, DecodedImage* out);
 // The first image of an ICO file; its mask makes pixels transparent.
 bool DecodeIcon(const unsigned char* data, size_t size, DecodedImage* out);
 
-#endif  // TARVIK_PLATFORM_RESOURCES_H_
+#endif  // TARVIK_PLATFORM_LINUX_RESOURCES_H_

@@ -1,5 +1,5 @@
 // The resource table and the decoding of BMP and ICO files.
-#include "platform/resources.h"
+#include "platform/linux/resources.h"
 
 #include <cctype>
 

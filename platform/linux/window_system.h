@@ -3,20 +3,21 @@
 // the help viewer. Backends: the desktop's on FLTK (real windows on X11) and
 // the headless one of the tests. Without a backend nothing can be shown:
 // windows cannot be made, dialogs cannot run, help is not shown.
-#ifndef TARVIK_PLATFORM_WINDOW_SYSTEM_H_
-#define TARVIK_PLATFORM_WINDOW_SYSTEM_H_
+#ifndef TARVIK_PLATFORM_LINUX_WINDOW_SYSTEM_H_
+#define TARVIK_PLATFORM_LINUX_WINDOW_SYSTEM_H_
 
 #include <string>
 
-#include "platform/gdi.h"
-#include "platform/user.h"
+#include "platform/linux/gdi.h"
+#include "platform/linux/user.h"
 
 enum class WindowKind { kGeneric, kButton, kEdit };
 
 // A window: what CreateWindow made of it. Handles are never reused, so a dead
 // handle stays recognisable.
 struct HWND__ {
-  TWindowsObject* object;  // answers its messages; nullptr: none
+  void* param;   // CreateWindow's last argument (WindowObject)
+  WNDPROC proc;  // its class's procedure
   HWND parent;
   WindowKind kind;
   std::string class_name;
@@ -97,4 +98,4 @@ WindowSystem& ActiveWindowSystem();
 bool QuitPosted();
 int TakeQuit();
 
-#endif  // TARVIK_PLATFORM_WINDOW_SYSTEM_H_
+#endif  // TARVIK_PLATFORM_LINUX_WINDOW_SYSTEM_H_

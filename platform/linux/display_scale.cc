@@ -1,5 +1,5 @@
 // DisplayScale: TARVIK_SCALE, or the Xft.dpi resource.
-#include "platform/display_scale.h"
+#include "platform/linux/display_scale.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The help viewer as the desktop's WinHelp reaches it: a program of its own
 // (tarvik-help), found on the display when one is open, raised, or started
 // so that it outlives the program that asked for it.
-#ifndef TARVIK_PLATFORM_DESKTOP_HELP_H_
-#define TARVIK_PLATFORM_DESKTOP_HELP_H_
+#ifndef TARVIK_PLATFORM_LINUX_DESKTOP_HELP_H_
+#define TARVIK_PLATFORM_LINUX_DESKTOP_HELP_H_
 
 #include <sys/types.h>
 
@@ -25,4 +25,4 @@ bool HelpViewerRunning(pid_t pid);
 bool StartHelpViewer(const std::string& program, const std::string& file,
                      pid_t* pid);
 
-#endif  // TARVIK_PLATFORM_DESKTOP_HELP_H_
+#endif  // TARVIK_PLATFORM_LINUX_DESKTOP_HELP_H_

@@ -22,12 +22,12 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
-#include "platform/desktop_backend.h"
-#include "platform/desktop_help.h"
-#include "platform/desktop_scale.h"
-#include "platform/display_scale.h"
-#include "platform/drop.h"
-#include "platform/help.h"
+#include "platform/linux/desktop_backend.h"
+#include "platform/linux/desktop_help.h"
+#include "platform/linux/desktop_scale.h"
+#include "platform/linux/display_scale.h"
+#include "platform/linux/drop.h"
+#include "platform/linux/help.h"
 
 #include <FL/x.H>  // last: Xlib's macros
 

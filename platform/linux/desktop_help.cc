@@ -1,6 +1,6 @@
 // The help viewer found on the display and raised (Xlib, on FLTK's display),
 // or started as a process of its own.
-#include "platform/desktop_help.h"
+#include "platform/linux/desktop_help.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,9 +1,9 @@
 // Routes MessageBox and MessageBeep to the active backend.
-#include "platform/message_box.h"
+#include "platform/linux/message_box.h"
 
 #include <cstdio>
 
-#include "platform/console_backend.h"
+#include "platform/linux/console_backend.h"
 
 namespace {
 

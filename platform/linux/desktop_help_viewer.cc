@@ -15,8 +15,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
-#include "platform/desktop_scale.h"
-#include "platform/display_scale.h"
+#include "platform/linux/desktop_scale.h"
+#include "platform/linux/display_scale.h"
 
 #include <FL/x.H>  // last: Xlib's macros
 

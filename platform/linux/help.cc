@@ -1,9 +1,9 @@
 // WinHelp and the help file's search.
-#include "platform/help.h"
+#include "platform/linux/help.h"
 
 #include <sys/stat.h>
 
-#include "platform/window_system.h"
+#include "platform/linux/window_system.h"
 
 BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, DWORD data) {
   if (!helpFile) return FALSE;

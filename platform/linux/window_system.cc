@@ -1,6 +1,6 @@
 // The active window system, the one used when none is set (nothing can be
 // shown), and the quit message.
-#include "platform/window_system.h"
+#include "platform/linux/window_system.h"
 
 namespace {
 

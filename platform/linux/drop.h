@@ -1,11 +1,11 @@
 // Drops on a main window: a file dragged from a file manager, or text,
 // put into the window's edit field. The backends hand a drop's data here.
-#ifndef TARVIK_PLATFORM_DROP_H_
-#define TARVIK_PLATFORM_DROP_H_
+#ifndef TARVIK_PLATFORM_LINUX_DROP_H_
+#define TARVIK_PLATFORM_LINUX_DROP_H_
 
 #include <string>
 
-#include "platform/user.h"
+#include "platform/linux/user.h"
 
 // The local path of the first entry of the URI list `data` that is a file
 // on this machine ("file:///home/a%20b", "file://localhost/...", or with
@@ -20,4 +20,4 @@ std::string DroppedFilePath(const std::string& data);
 // must. Returns FALSE when the field is unchanged.
 BOOL DropOnWindow(HWND window, const std::string& data);
 
-#endif  // TARVIK_PLATFORM_DROP_H_
+#endif  // TARVIK_PLATFORM_LINUX_DROP_H_

@@ -1,5 +1,5 @@
 // ScaleWindow: a whole tree of widgets made larger in place.
-#include "platform/desktop_scale.h"
+#include "platform/linux/desktop_scale.h"
 
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_File_Browser.H>

@@ -2,12 +2,12 @@
 // shows them. An MB_OK box prints its text on standard output; any other box
 // prints "CAPTION: TEXT" on standard error. A question is answered Cancel,
 // or No where it has no Cancel: there is nobody to ask. A beep prints nothing.
-#ifndef TARVIK_PLATFORM_CONSOLE_BACKEND_H_
-#define TARVIK_PLATFORM_CONSOLE_BACKEND_H_
+#ifndef TARVIK_PLATFORM_LINUX_CONSOLE_BACKEND_H_
+#define TARVIK_PLATFORM_LINUX_CONSOLE_BACKEND_H_
 
 #include <cstdio>
 
-#include "platform/message_box.h"
+#include "platform/linux/message_box.h"
 
 class ConsoleBackend : public MessageBackend {
  public:
@@ -22,4 +22,4 @@ class ConsoleBackend : public MessageBackend {
   FILE* err_;
 };
 
-#endif  // TARVIK_PLATFORM_CONSOLE_BACKEND_H_
+#endif  // TARVIK_PLATFORM_LINUX_CONSOLE_BACKEND_H_

@@ -1,6 +1,6 @@
 // Display contexts, memory contexts, bitmaps, stock objects, icons and
 // cursors; a window's context draws through the active WindowSystem.
-#include "platform/gdi.h"
+#include "platform/linux/gdi.h"
 
 #include <algorithm>
 #include <map>
@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "platform/resources.h"
-#include "platform/window_system.h"
+#include "platform/linux/resources.h"
+#include "platform/linux/window_system.h"
 
 struct HDC__ {
   HWND window;  // nullptr for a memory context

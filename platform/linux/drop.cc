@@ -1,13 +1,13 @@
 // DroppedFilePath and DropOnWindow.
-#include "platform/drop.h"
+#include "platform/linux/drop.h"
 
 #include <strings.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/file_dialog.h"
-#include "platform/window_system.h"
+#include "platform/linux/window_system.h"
+#include "platform/system.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The whole number by which the desktop draws the windows larger on a
 // display of many dots per inch, so that they keep their size on screen.
-#ifndef TARVIK_PLATFORM_DISPLAY_SCALE_H_
-#define TARVIK_PLATFORM_DISPLAY_SCALE_H_
+#ifndef TARVIK_PLATFORM_LINUX_DISPLAY_SCALE_H_
+#define TARVIK_PLATFORM_LINUX_DISPLAY_SCALE_H_
 
 // The largest scale taken.
 const int kMaxDisplayScale = 8;
@@ -13,4 +13,4 @@ const int kMaxDisplayScale = 8;
 // Xft.dpi is 144 or more; else 1.
 int DisplayScale(const char* scale_variable, const char* x_resources);
 
-#endif  // TARVIK_PLATFORM_DISPLAY_SCALE_H_
+#endif  // TARVIK_PLATFORM_LINUX_DISPLAY_SCALE_H_

@@ -2,13 +2,13 @@
 // window system makes each window an FLTK window or widget and hands its
 // events back as messages; the message backend shows modal boxes and rings
 // the display's bell.
-#ifndef TARVIK_PLATFORM_DESKTOP_BACKEND_H_
-#define TARVIK_PLATFORM_DESKTOP_BACKEND_H_
+#ifndef TARVIK_PLATFORM_LINUX_DESKTOP_BACKEND_H_
+#define TARVIK_PLATFORM_LINUX_DESKTOP_BACKEND_H_
 
 #include <FL/Enumerations.H>
 
-#include "platform/message_box.h"
-#include "platform/window_system.h"
+#include "platform/linux/message_box.h"
+#include "platform/linux/window_system.h"
 
 // The system font of the windows, the controls and the boxes.
 const Fl_Font kSystemFont = FL_HELVETICA_BOLD;
@@ -27,4 +27,4 @@ int DesktopScale();
 WindowSystem* DesktopWindowSystem();
 MessageBackend* DesktopMessageBackend();
 
-#endif  // TARVIK_PLATFORM_DESKTOP_BACKEND_H_
+#endif  // TARVIK_PLATFORM_LINUX_DESKTOP_BACKEND_H_

@@ -1,5 +1,5 @@
 // Message boxes as console lines.
-#include "platform/console_backend.h"
+#include "platform/linux/console_backend.h"
 
 int ConsoleBackend::Box(HWND, const char* text, const char* caption,
                         UINT style) {
