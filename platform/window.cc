@@ -109,7 +109,8 @@ void TWindowsObject::DefWndProc(TMessage& msg) {
 
 TWindow::TWindow(TWindowsObject* parent, const char* title)
     : TWindowsObject(parent, title),
-      Attr{parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW,
+      Attr{static_cast<DWORD>(parent ? WS_CHILD | WS_VISIBLE
+                                     : WS_OVERLAPPEDWINDOW),
            CW_USEDEFAULT,
            0,
            CW_USEDEFAULT,

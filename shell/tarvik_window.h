@@ -101,7 +101,7 @@ class TMyWindow : public TWindow {
 
   // Makes the engine reach files through `disk`, which the caller keeps
   // (nullptr: the real disk).
-  void UseDisk(Disk* disk) { disk_ = disk ? disk : &posix_disk_; }
+  void UseDisk(Disk* disk) { disk_ = disk ? disk : &system_disk_; }
 
   TEdit* Edit1;
 
@@ -118,8 +118,8 @@ class TMyWindow : public TWindow {
   int RunConversion(const char* caption, BoxReporter& boxes, bool stoppable,
                     const std::function<int()>& convert);
 
-  PosixDisk posix_disk_;
-  Disk* disk_ = &posix_disk_;
+  SystemDisk system_disk_;
+  Disk* disk_ = &system_disk_;
   const char* converting_ = nullptr;  // the running command's caption
   bool stoppable_ = false;            // it stops when asked
   bool stop_ = false;                 // the user asked it to stop

@@ -44,7 +44,7 @@ if hits=$(up platform/linux 'platform/win32'; up platform/win32 'platform/linux'
 fi
 for dir in platform/linux platform/win32; do
   if hits=$(grep -nE '#include *"platform/(application|controls|file_dialog|window)\.h"' \
-              "$top/$dir"/*.h "$top/$dir"/*.cc 2>/dev/null | grep -v '_main\.cc:'); then
+              "$top/$dir"/*.h "$top/$dir"/*.cc 2>/dev/null | grep -vE '/(desktop_)?main\.cc:'); then
     echo "$dir/ includes the class library above it:"; echo "$hits"; status=1
   fi
 done

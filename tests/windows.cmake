@@ -35,8 +35,8 @@ add_test(NAME windows_cli
           ${tarvik_wine_sh} ${tarvik_wine_prefix})
 set_tests_properties(windows_engine windows_cli PROPERTIES
   FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
-# tarvik-cli.exe runs copied alone: no DLL but Windows' own.
+# tarvik.exe and tarvik-cli.exe run copied alone: no DLL but Windows' own.
 add_test(NAME windows_static
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/system_dlls_only.sh
-          ${TARVIK_WINDOWS_BUILD}/tarvik-cli.exe)
+          ${TARVIK_WINDOWS_BUILD}/tarvik.exe ${TARVIK_WINDOWS_BUILD}/tarvik-cli.exe)
 set_tests_properties(windows_static PROPERTIES SKIP_RETURN_CODE 77)
