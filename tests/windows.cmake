@@ -33,7 +33,12 @@ add_test(NAME windows_cli
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_against_linux.py
           $<TARGET_FILE:tarvik-cli> ${TARVIK_WINDOWS_BUILD}/tarvik-cli.exe
           ${tarvik_wine_sh} ${tarvik_wine_prefix})
-set_tests_properties(windows_engine windows_cli PROPERTIES
+# The window's glue to Windows: the field's paths, UTF-8, the help text.
+add_test(NAME windows_glue
+  COMMAND sh ${tarvik_wine_sh} run ${tarvik_wine_prefix}
+          ${TARVIK_WINDOWS_BUILD}/tests/win32_glue_test.exe --gtest_brief=1
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(windows_engine windows_cli windows_glue PROPERTIES
   FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
 # tarvik.exe and tarvik-cli.exe run copied alone: no DLL but Windows' own.
 add_test(NAME windows_static

@@ -85,6 +85,13 @@ std::wstring HelpText(const std::string& html) {
       }
       if (name == "head") in_head = true;
       if (name == "/head") in_head = false;
+      // A heading is underlined, = for the title and - for a section.
+      if (name == "/h1" || name == "/h2") {
+        size_t start = text.rfind(L'\n');
+        size_t length =
+            text.size() - (start == std::wstring::npos ? 0 : start + 1);
+        text += L"\r\n" + std::wstring(length, name == "/h1" ? L'=' : L'-');
+      }
       if (name == "h1" || name == "h2" || name == "p" || name == "ul" ||
           name == "/ul" || name == "/h1" || name == "/h2" || name == "/p")
         line_break(2);

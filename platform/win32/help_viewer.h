@@ -20,8 +20,9 @@ extern const wchar_t kHelpViewerClass[];
 int RunHelpViewer(HINSTANCE instance, const std::string& file);
 
 // The text that `html` shows: headings, paragraphs and list items on lines
-// of their own (lines end in CR LF, as an edit field takes them), other
-// tags dropped, entities made the characters they stand for.
+// of their own (lines end in CR LF, as an edit field takes them), a
+// heading underlined, other tags dropped, entities made the characters they
+// stand for.
 std::wstring HelpText(const std::string& html);
 
 #endif  // TARVIK_PLATFORM_WIN32_HELP_VIEWER_H_
