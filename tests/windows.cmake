@@ -52,7 +52,7 @@ set_tests_properties(windows_static PROPERTIES SKIP_RETURN_CODE 77)
 # (X11, Xfixes and zlib for the pictures).
 if(TARGET window_e2e_test)
   add_executable(windows_window_test windows/window_e2e_test.cc
-    window/screenshot.cc)
+    window/screenshot.cc window/xdnd_source.cc)
   target_include_directories(windows_window_test SYSTEM PRIVATE ${X11_INCLUDE_DIR})
   target_link_libraries(windows_window_test PRIVATE tarvik_test_support
     GTest::gtest ${X11_LIBRARIES} ${X11_Xfixes_LIB} ZLIB::ZLIB)

@@ -2,9 +2,10 @@
 // its window is laid out as the Linux window is at scale 1 (the logo, the
 // field, the five buttons and the prompt found in both pictures, within a
 // few pixels), and typing a path, Encode, the box, Decode, the box and Quit
-// do what they do on Linux. The Linux window's picture is doc/window.png,
-// which the Linux end-to-end test holds pixel for pixel to the live window.
-// Skipped (77) with a line where Wine, Xvfb or the cross build is missing.
+// do what they do on Linux, and so does a file dropped on the window. The Linux
+// window's picture is doc/window.png, which the Linux end-to-end test holds
+// pixel for pixel to the live window. Skipped (77) with a line where Wine, Xvfb
+// or the cross build is missing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 #include "tests/window/screenshot.h"
+#include "tests/window/xdnd_source.h"
 
 namespace {
 
@@ -197,6 +199,16 @@ TEST_F(WindowUnderWineTest, LaidOutAsOnLinuxAndEncodesDecodesAndQuits) {
   x_.ClickAt(main, 197, 145);  // Decode
   ASSERT_TRUE(CloseBox("Decode complete."));
   EXPECT_EQ(sample, ReadFile("sample.bin"));
+
+  // A file dropped from a file manager goes into the field as if chosen
+  // with Browse: its folder becomes the current one, where Encode writes.
+  std::string error;
+  ASSERT_TRUE(XdndDrop(x_.display(), main, 127, 82, "text/uri-list",
+                       "file://" + dir_ + "/data/sample.bin\r\n", &error))
+      << error;
+  x_.ClickAt(main, 72, 145);  // Encode
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  EXPECT_EQ(ReadFile("sample.b64"), ReadFile("data/sample.b64"));
 
   x_.ClickAt(main, 322, 110);  // Quit
   int status = WaitExit(program_);
