@@ -7,7 +7,8 @@
 # shapes nothing of a system but its API's names, the systems nothing of the
 # shapes but in their programs' entry points, and neither system of the
 # other; cli/ nothing from shell/, platform/ or tests/ and shell/ nothing from cli/
-# or tests/ (the two faces stand side by side); and the tarvik-cli binary
+# or tests/ (the two faces stand side by side) nor of a system but through the
+# API's names (one source for Linux and Windows); and the tarvik-cli binary
 # holds none of the window system's drawing or window calls, and no GMime
 # (the window and tarvik-cli-mail use the mail layer; the classic verbs stay
 # light).
@@ -51,8 +52,9 @@ done
 if hits=$(up cli 'shell|platform|tests'); then
   echo "cli/ includes from the window or the tests:"; echo "$hits"; status=1
 fi
-if hits=$(up shell 'cli|tests'); then
-  echo "shell/ includes from tarvik-cli or the tests:"; echo "$hits"; status=1
+if hits=$(up shell 'cli|tests|platform/linux|platform/win32'); then
+  echo "shell/ includes from tarvik-cli, the tests or a system past its API:"
+  echo "$hits"; status=1
 fi
 syms=$(nm -C "$cli") || { echo "cannot read the symbols of $cli"; exit 1; }
 if hits=$(printf '%s\n' "$syms" | grep -wE 'BitBlt|LoadBitmap|CreateWindow|MessageBox|TMyWindow|TWindow'); then
