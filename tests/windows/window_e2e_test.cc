@@ -83,7 +83,8 @@ const int kSlack = 3;
 bool Painted(const Screenshot& s) {
   return s.width >= 390 && s.height >= 165 &&
          Find(s, 20, 0, 370, 50, Blue).found &&
-         Find(s, 20, 96, 235, 115, Black).found && s.At(127, 82) == 0xFFFFFF;
+         Find(s, 20, 96, 235, 115, Black).found &&
+         s.At(127, 92) == 0xFFFFFF;  // below any text
 }
 
 class WindowUnderWineTest : public TempDirTest {
@@ -105,10 +106,13 @@ class WindowUnderWineTest : public TempDirTest {
     TempDirTest::TearDown();
   }
 
-  // Starts tarvik.exe under Wine and waits for its painted window, whose
-  // picture goes to *shot; 0 when it did not come.
-  unsigned long StartTarvik(Screenshot* shot) {
-    program_ = Spawn({FindProgram("wine"), TARVIK_EXE},
+  // Starts tarvik.exe with `args` under Wine and waits for its painted
+  // window, whose picture goes to *shot; 0 when it did not come.
+  unsigned long StartTarvik(Screenshot* shot,
+                            const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {FindProgram("wine"), TARVIK_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    program_ = Spawn(argv,
                      {"DISPLAY=" + x_.display(), "WINEPREFIX=" WINE_PREFIX,
                       "WINEDEBUG=-all"},
                      log_);
@@ -217,6 +221,22 @@ TEST_F(WindowUnderWineTest, LaidOutAsOnLinuxAndEncodesDecodesAndQuits) {
   ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log_);
   EXPECT_EQ(0, WEXITSTATUS(status)) << ReadFile(log_);
   EXPECT_EQ(0u, x_.FindWindow("Tarvik"));
+}
+
+// "tarvik.exe FILE", as Explorer's Open with starts it: FILE is in the
+// field as if chosen with Browse, so the outputs go beside it.
+TEST_F(WindowUnderWineTest, StartsWithTheFileItIsGivenInTheField) {
+  ASSERT_EQ(0, mkdir("data", 0755));
+  WriteFile("data/given.txt", "given\n");
+  Screenshot shot;
+  unsigned long main = StartTarvik(&shot, {"data/given.txt"});
+  ASSERT_NE(0u, main) << "no painted main window\n" << ReadFile(log_);
+  x_.ClickAt(main, 72, 145);  // Encode
+  ASSERT_TRUE(CloseBox("Encode complete."));
+  EXPECT_TRUE(Exists("data/given.b64"));
+  x_.ClickAt(main, 322, 110);  // Quit
+  EXPECT_EQ(0, WaitExit(program_)) << ReadFile(log_);
+  program_ = -1;
 }
 
 // Why the test cannot run here, or "" when it can.
