@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/base64_model.h"
@@ -224,8 +226,8 @@ TEST_F(WindowUnderWineTest, LaidOutAsOnLinuxAndEncodesDecodesAndQuits) {
 }
 
 // "tarvik.exe FILE", as Explorer's Open with starts it: FILE is in the
-// field as if chosen with Browse, so the outputs go beside it.
-TEST_F(WindowUnderWineTest, StartsWithTheFileItIsGivenInTheField) {
+// field as if chosen with Browse, so the outputs go beside it. And Help.
+TEST_F(WindowUnderWineTest, StartsWithTheFileItIsGivenAndShowsOneHelp) {
   ASSERT_EQ(0, mkdir("data", 0755));
   WriteFile("data/given.txt", "given\n");
   Screenshot shot;
@@ -234,6 +236,26 @@ TEST_F(WindowUnderWineTest, StartsWithTheFileItIsGivenInTheField) {
   x_.ClickAt(main, 72, 145);  // Encode
   ASSERT_TRUE(CloseBox("Encode complete."));
   EXPECT_TRUE(Exists("data/given.b64"));
+
+  // Help opens the viewer with the help text, once however often it is
+  // clicked; the viewer closes as any window does.
+  x_.ClickAt(main, 322, 145);  // Help
+  unsigned long viewer = x_.AwaitWindow("Tarvik Help");
+  ASSERT_NE(0u, viewer) << ReadFile(log_);
+  x_.Xdotool({"windowmove", "--sync", std::to_string(viewer), "450", "300"});
+  Screenshot help;
+  EXPECT_TRUE(WaitFor([&] {
+    return CaptureWindow(x_.display(), viewer, &help) &&
+           Find(help, 0, 0, help.width, 60, Black).found;
+  })) << "the viewer shows no text";
+  x_.ClickAt(main, 322, 145);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::string viewers =
+      x_.Xdotool({"search", "--onlyvisible", "--name", "^Tarvik Help$"});
+  EXPECT_EQ(1, std::count(viewers.begin(), viewers.end(), '\n')) << viewers;
+  ASSERT_TRUE(AskToClose(x_.display(), viewer));
+  EXPECT_TRUE(WaitFor([&] { return x_.FindWindow("Tarvik Help") == 0; }));
+
   x_.ClickAt(main, 322, 110);  // Quit
   EXPECT_EQ(0, WaitExit(program_)) << ReadFile(log_);
   program_ = -1;
