@@ -1,6 +1,6 @@
 // The desktop window system on FLTK: main windows, push buttons and edit
 // fields; painting through fl_draw; the File Open dialog; Help, which finds
-// the help file and hands it to the viewer (platform/desktop_help.h).
+// the help file and hands it to the viewer (platform/linux/desktop_help.h).
 #include <limits.h>
 #include <unistd.h>
 
