@@ -8,10 +8,10 @@
 # without the tests (their GoogleTest is not installed for it) and again
 # with them by `make test`; the engine's tests are also built with
 # AddressSanitizer and UBSan in build-asan/. `make windows` builds
-# build-windows/tarvik-cli.exe with the mingw-w64 cross compiler
+# build-windows/tarvik.exe and tarvik-cli.exe with the mingw-w64 cross compiler
 # (scripts/install-deps --windows installs it and Wine), and the engine's
 # suite for Windows, which `make test` runs under Wine beside
-# tarvik-cli.exe against the Linux tarvik-cli.
+# tarvik-cli.exe against the Linux tarvik-cli and tarvik.exe's window.
 
 BUILD := build
 ASAN := build-asan
@@ -64,8 +64,9 @@ run: build
 test: build-tests test-asan windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The build for Windows, a cross build of the same project: tarvik-cli.exe
-# (encode and decode) and the engine's suite, engine_test.exe.
+# The build for Windows, a cross build of the same project: tarvik.exe (the
+# window), tarvik-cli.exe (encode and decode) and the engine's suite,
+# engine_test.exe.
 windows: deps-windows
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DBUILD_TESTING=ON
@@ -80,10 +81,21 @@ test-asan: deps-test
 	$(ASAN)/tests/engine_test --gtest_brief=1
 
 # The Debian package build/tarvik_VERSION_ARCH.deb, which users make too: it
-# needs no more than dpkg-shlibdeps and file (for cpack) beside the build.
+# needs no more than dpkg-shlibdeps and file (for cpack) beside the build;
+# and, where the cross compiler is installed, build-windows/tarvik-windows.zip
+# (tarvik.exe, tarvik-cli.exe, the help file, the license, a README).
 package: build
 	scripts/install-deps dpkg-dev file
 	cd $(BUILD) && cpack -G DEB
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then \
+	  if [ ! -f $(WINDOWS)/build.ninja ]; then \
+	    cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	      -DBUILD_TESTING=OFF || exit 1; \
+	  fi; \
+	  cmake --build $(WINDOWS) -j $(JOBS) --target zip; \
+	else \
+	  echo "make package: the cross compiler is not installed, so $(WINDOWS)/tarvik-windows.zip is not made (scripts/install-deps --windows installs it)"; \
+	fi
 
 bench: deps-test build
 	bench/run

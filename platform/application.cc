@@ -3,7 +3,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "platform/window_system.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -15,16 +15,6 @@ TApplication*& current() {
 }  // namespace
 
 TApplication* GetApplicationObject() { return current(); }
-
-// The program is its only module.
-struct HINSTANCE__ {
-  int unused;
-};
-
-HINSTANCE ProgramInstance() {
-  static HINSTANCE__ module{0};
-  return &module;
-}
 
 TApplication::TApplication(LPCSTR AName, HINSTANCE AnInstance,
                            HINSTANCE APrevInstance, LPSTR ACmdLine,
@@ -71,7 +61,7 @@ void TApplication::InitMainWindow() {
   MainWindow = new TWindow(nullptr, Name());
 }
 
-int TApplication::MessageLoop() { return ActiveWindowSystem().RunLoop(); }
+int TApplication::MessageLoop() { return RunMessageLoop(); }
 
 int TApplication::ExecDialog(TDialog* ADialog) {
   if (!ADialog) return IDCANCEL;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/system.h"
 #include "platform/window.h"
 
 class TDialog;
@@ -57,9 +58,6 @@ class TApplication {
 
 // The application object of this process, or nullptr.
 TApplication* GetApplicationObject();
-
-// The handle of the program's own module, which holds its resources.
-HINSTANCE ProgramInstance();
 
 // The program's entry point, defined by the program.
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,

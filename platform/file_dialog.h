@@ -1,14 +1,14 @@
 // Modal dialogs of the class library: TDialog, and TFileDialog, the File Open
-// dialog, which returns the chosen file's path in its caller's buffer.
+// dialog, which returns the chosen file's path in its caller's buffer as
+// PathForField (platform/system.h) gives it.
 #ifndef TARVIK_PLATFORM_FILE_DIALOG_H_
 #define TARVIK_PLATFORM_FILE_DIALOG_H_
 
 #include <string>
 
+#include "platform/system.h"
 #include "platform/window.h"
 
-// The size of a path buffer, terminator included.
-const int MAXPATH = 80;
 // The File Open dialog template.
 const int SD_FILEOPEN = 32512;
 
@@ -36,12 +36,5 @@ class TFileDialog : public TDialog {
 
   LPSTR FilePath;
 };
-
-// What the File Open dialog puts into its buffer for the chosen file at the
-// absolute path `chosen`: the path when it fits MAXPATH, else the name alone,
-// after making the file's directory the current one. Returns false, with
-// nothing changed, when `chosen` is not an absolute path to a name, the name
-// does not fit either, or the directory cannot be made current.
-bool PathForField(const std::string& chosen, std::string* shown);
 
 #endif  // TARVIK_PLATFORM_FILE_DIALOG_H_

@@ -1,21 +1,13 @@
-// Help: WinHelp shows a help file in a viewer that runs as a program of its
-// own, so that it stays open when the program that asked for it ends.
+// WinHelp: on Windows <windows.h> itself (platform/win32/windows_api.h),
+// elsewhere the stand-in's (platform/linux/help.h). The class library and the
+// program include this name, so that one source serves both.
 #ifndef TARVIK_PLATFORM_HELP_H_
 #define TARVIK_PLATFORM_HELP_H_
 
-#include <string>
-#include <vector>
-
-#include "platform/win.h"
-
-// Shows the file `helpFile` at `command` (HELP_CONTENTS: its contents) for
-// the window `owner`; returns at once. A bare file name is looked for by the
-// viewer itself, which also reports a file that it cannot find.
-BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, DWORD data);
-
-// Where the viewer finds `name`: `name` itself when it holds a directory;
-// else the first of `dirs` that holds it. Empty when none does.
-std::string FindHelpFile(const std::string& name,
-                         const std::vector<std::string>& dirs);
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#else
+#include "platform/linux/help.h"
+#endif
 
 #endif  // TARVIK_PLATFORM_HELP_H_

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/application.h"
-#include "platform/window_system.h"
+#include "platform/system.h"
 
 TWindowsObject::TWindowsObject(TWindowsObject* parent, const char* title)
     : Parent(parent), HWindow(nullptr), title_(title ? title : "") {
@@ -62,7 +62,7 @@ void TWindowsObject::ShutDownWindow() {
 
 void TWindowsObject::EnableKBHandler() {
   kb_handler_ = true;
-  if (HWindow) ActiveWindowSystem().EnableDialogKeys(HWindow);
+  if (HWindow) EnableDialogKeys(HWindow);
 }
 
 void TWindowsObject::Show(int cmdShow) {
@@ -109,7 +109,8 @@ void TWindowsObject::DefWndProc(TMessage& msg) {
 
 TWindow::TWindow(TWindowsObject* parent, const char* title)
     : TWindowsObject(parent, title),
-      Attr{parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW,
+      Attr{static_cast<DWORD>(parent ? WS_CHILD | WS_VISIBLE
+                                     : WS_OVERLAPPEDWINDOW),
            CW_USEDEFAULT,
            0,
            CW_USEDEFAULT,
@@ -119,7 +120,7 @@ TWindow::TWindow(TWindowsObject* parent, const char* title)
 TWindow::~TWindow() {
   if (HWindow && IsWindow(HWindow)) {
     // The object is going: its window goes without telling it.
-    HWindow->object = nullptr;
+    SetWindowObject(HWindow, nullptr);
     DestroyWindow(HWindow);
     HWindow = nullptr;
   }
@@ -156,7 +157,7 @@ BOOL TWindow::Create() {
   HWindow = CreateWindow(class_name, Title(), Attr.Style, Attr.X, Attr.Y,
                          Attr.W, Attr.H, parent, Attr.Id, instance, this);
   if (!HWindow) return FALSE;
-  if (KBHandlerEnabled()) ActiveWindowSystem().EnableDialogKeys(HWindow);
+  if (KBHandlerEnabled()) EnableDialogKeys(HWindow);
   SetupWindow();
   return TRUE;
 }
@@ -179,7 +180,18 @@ void TWindow::DefaultResponse(TMessage& msg) {
 }
 
 LRESULT StdWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window && window->object)
-    return window->object->HandleMessage(message, wParam, lParam);
+  TWindowsObject* object = WindowObject(window, message, lParam);
+  if (object) {
+    // Windows sends messages before CreateWindow returns: the object knows
+    // its window from the first one on.
+    if (message == WM_NCCREATE) object->HWindow = window;
+    // The window's last message: the object outlives it, without it.
+    if (message == WM_NCDESTROY) {
+      if (object->HWindow == window) object->HWindow = nullptr;
+      SetWindowObject(window, nullptr);
+    } else {
+      return object->HandleMessage(message, wParam, lParam);
+    }
+  }
   return DefWindowProc(window, message, wParam, lParam);
 }

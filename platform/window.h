@@ -21,6 +21,7 @@
 #include "platform/win.h"
 
 class TApplication;
+class TWindowsObject;
 
 // One message as the response functions receive it.
 struct TMessage {

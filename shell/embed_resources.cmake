@@ -39,6 +39,6 @@ foreach(line IN LISTS lines)
 endforeach()
 file(WRITE "${OUT}.tmp"
   "// Written by embed_resources.cmake from the resource script; do not edit.\n"
-  "#include \"platform/resources.h\"\n\nnamespace {\n\n${body}}  // namespace\n")
+  "#include \"platform/linux/resources.h\"\n\nnamespace {\n\n${body}}  // namespace\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${OUT}.tmp" "${OUT}")
 file(REMOVE "${OUT}.tmp")

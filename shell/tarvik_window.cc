@@ -2,8 +2,6 @@
 // painting the logo and the prompt, and the five commands.
 #include "shell/tarvik_window.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -68,11 +66,7 @@ void TMyWindow::SetupWindow() {
   TApplication* app = GetApplication();
   if (!app || !app->lpCmdLine || !*app->lpCmdLine) return;
   std::string given = app->lpCmdLine, shown;
-  char cwd[4096];
-  std::string absolute = given[0] == '/' || !getcwd(cwd, sizeof cwd)
-                             ? given
-                             : std::string(cwd) + "/" + given;
-  if (!PathForField(absolute, &shown)) shown = given;
+  if (!PathForField(AbsolutePath(given), &shown)) shown = given;
   if (shown.size() <= static_cast<size_t>(MAXPATH - 1))
     SetWindowText(Edit1->HWindow, shown.c_str());
 }

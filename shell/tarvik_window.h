@@ -87,6 +87,12 @@ class TMyWindow : public TWindow {
   // stopped."; they return kConversionStopped then.
   int EncodeFile(const char* source);
   int DecodeFile(const char* source);
+  // Where the mail layer is built: when `source` is a mail message or an
+  // mbox, asks whether to extract its attachments, and returns true with
+  // *result set for Yes (ExtractMail's result) and Cancel (0); false for No
+  // and for any other file, which DecodeFile decodes by the classic rules.
+  // Without the mail layer (Windows), always false.
+  bool DecodeAsMail(const char* source, int* result);
   // The attachments of the mail `source` written into the current
   // directory by the mail layer's extract (mail/extract.h), its reports
   // shown as boxes with their reasons; then one box names the files
@@ -95,7 +101,7 @@ class TMyWindow : public TWindow {
 
   // Makes the engine reach files through `disk`, which the caller keeps
   // (nullptr: the real disk).
-  void UseDisk(Disk* disk) { disk_ = disk ? disk : &posix_disk_; }
+  void UseDisk(Disk* disk) { disk_ = disk ? disk : &system_disk_; }
 
   TEdit* Edit1;
 
@@ -112,8 +118,8 @@ class TMyWindow : public TWindow {
   int RunConversion(const char* caption, BoxReporter& boxes, bool stoppable,
                     const std::function<int()>& convert);
 
-  PosixDisk posix_disk_;
-  Disk* disk_ = &posix_disk_;
+  SystemDisk system_disk_;
+  Disk* disk_ = &system_disk_;
   const char* converting_ = nullptr;  // the running command's caption
   bool stoppable_ = false;            // it stops when asked
   bool stop_ = false;                 // the user asked it to stop

@@ -1,9 +1,14 @@
 #!/bin/sh
 # Checks that the layers' arrows point down only: engine/ includes nothing
 # from shell/, platform/, cli/, mail/ or tests/; mail/ nothing from shell/,
-# platform/, cli/ or tests/; platform/ nothing from engine/, shell/ or cli/;
-# cli/ nothing from shell/, platform/ or tests/ and shell/ nothing from cli/
-# or tests/ (the two faces stand side by side); and the tarvik-cli binary
+# platform/, cli/ or tests/; platform/ (the class library's shapes, and
+# beneath them the stand-in, platform/linux/, and Windows' glue,
+# platform/win32/) nothing from engine/, shell/, cli/, mail/ or tests/, the
+# shapes nothing of a system but its API's names, the systems nothing of the
+# shapes but in their programs' entry points, and neither system of the
+# other; cli/ nothing from shell/, platform/ or tests/ and shell/ nothing from cli/
+# or tests/ (the two faces stand side by side) nor of a system but through the
+# API's names (one source for Linux and Windows); and the tarvik-cli binary
 # holds none of the window system's drawing or window calls, and no GMime
 # (the window and tarvik-cli-mail use the mail layer; the classic verbs stay
 # light).
@@ -23,14 +28,33 @@ fi
 if hits=$(up mail 'shell|platform|cli|tests'); then
   echo "mail/ includes from above it:"; echo "$hits"; status=1
 fi
-if hits=$(up platform 'engine|shell|cli|tests'); then
-  echo "platform/ includes from above it:"; echo "$hits"; status=1
+for dir in platform platform/linux platform/win32; do
+  if hits=$(up $dir 'engine|shell|cli|mail|tests'); then
+    echo "$dir/ includes from above it:"; echo "$hits"; status=1
+  fi
+done
+# The class library's shapes reach the system through the names of its API
+# (platform/user.h, gdi.h, ...: the selectors, the only ones that name a
+# system) and platform/system.h; the two systems never meet; and a system
+# reaches the shapes only from its program's entry point, which calls WinMain.
+if hits=$(grep -nE '#include *"platform/(linux|win32)/' "$top"/platform/*.cc); then
+  echo "platform/ reaches into a system past its API:"; echo "$hits"; status=1
 fi
+if hits=$(up platform/linux 'platform/win32'; up platform/win32 'platform/linux'); then
+  echo "the stand-in and Windows' glue include each other:"; echo "$hits"; status=1
+fi
+for dir in platform/linux platform/win32; do
+  if hits=$(grep -nE '#include *"platform/(application|controls|file_dialog|window)\.h"' \
+              "$top/$dir"/*.h "$top/$dir"/*.cc 2>/dev/null | grep -vE '/(desktop_)?main\.cc:'); then
+    echo "$dir/ includes the class library above it:"; echo "$hits"; status=1
+  fi
+done
 if hits=$(up cli 'shell|platform|tests'); then
   echo "cli/ includes from the window or the tests:"; echo "$hits"; status=1
 fi
-if hits=$(up shell 'cli|tests'); then
-  echo "shell/ includes from tarvik-cli or the tests:"; echo "$hits"; status=1
+if hits=$(up shell 'cli|tests|platform/linux|platform/win32'); then
+  echo "shell/ includes from tarvik-cli, the tests or a system past its API:"
+  echo "$hits"; status=1
 fi
 syms=$(nm -C "$cli") || { echo "cannot read the symbols of $cli"; exit 1; }
 if hits=$(printf '%s\n' "$syms" | grep -wE 'BitBlt|LoadBitmap|CreateWindow|MessageBox|TMyWindow|TWindow'); then

@@ -1,4 +1,5 @@
-# The engine's suite in the build for Windows (engine_test.exe), on a
+# The engine's suite in the build for Windows (engine_test.exe) and the
+# window's glue's (win32_glue_test.exe), on a
 # GoogleTest built here from the sources Debian ships in /usr/src/googletest
 # (no mingw-w64 build of it is packaged). The build for Linux runs it under
 # Wine (windows.cmake); it is not registered here, where nothing could run
@@ -45,3 +46,8 @@ add_executable(engine_test
   engine/win32_disk_test.cc)
 target_link_libraries(engine_test PRIVATE tarvik_engine tarvik_test_support
                       gtest_main)
+
+# The glue of the window to Windows (platform/win32/), its rules alone: no
+# window is made, so that it runs without a display.
+add_executable(win32_glue_test windows/win32_glue_test.cc)
+target_link_libraries(win32_glue_test PRIVATE tarvik_win32 gtest_main)

@@ -1,7 +1,7 @@
 // The headless window system.
 #include "tests/support/headless_backend.h"
 
-#include "platform/drop.h"
+#include "platform/linux/drop.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/linux/window_system.h"
 
 class HeadlessWindowSystem : public WindowSystem {
  public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/linux/message_box.h"
 
 class RecordingBackend : public MessageBackend {
  public:

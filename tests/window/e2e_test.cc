@@ -34,96 +34,11 @@
 #include "tests/support/sample_mail.h"
 #include "tests/support/slow_fifo.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
 #include "tests/window/screenshot.h"
 #include "tests/window/xdnd_source.h"
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-const auto kPatience = std::chrono::seconds(30);
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= dirs.size()) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(at, end - at) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    at = end + 1;
-  }
-  return "";
-}
-
-// Polls `ready` every 20 ms until it holds or the patience runs out.
-bool WaitFor(const std::function<bool()>& ready) {
-  const auto deadline = Clock::now() + kPatience;
-  while (!ready()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// Starts `argv` with `env_extra` added to (or replacing entries of) the
-// environment, standard input from /dev/null, standard output to `out_fd`
-// (-1: to `log`), standard error to `log`; `keep_fd` stays open in it.
-pid_t Spawn(const std::vector<std::string>& argv,
-            const std::vector<std::string>& env_extra, const std::string& log,
-            int out_fd = -1, int keep_fd = -1) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& x : env_extra)
-      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0)
-        replaced = true;
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), env_extra.begin(), env_extra.end());
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    dup2(in, 0);
-    dup2(out_fd >= 0 ? out_fd : err, 1);
-    dup2(err, 2);
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != keep_fd) close(fd);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for `pid` to end within the patience; its status, or -1.
-int WaitExit(pid_t pid) {
-  int status = -1;
-  bool ended = WaitFor([&] {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno != EINTR);
-  });
-  return ended ? status : -1;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return;
-  kill(pid, SIGTERM);
-  if (WaitExit(pid) == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-}
 
 bool AwaitPainted(const std::string& display, unsigned long main, int scale,
                   Screenshot* shot);
@@ -134,82 +49,34 @@ class EndToEndTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    xvfb_ = FindProgram("Xvfb");
-    xdotool_ = FindProgram("xdotool");
-    if (xvfb_.empty() || xdotool_.empty())
+    if (!XSession::Available())
       GTEST_SKIP() << "Xvfb or xdotool is missing (scripts/install-deps "
                       "--test installs them): the real window is not tried";
     log_ = dir_ + "/x.log";
-
-    // Xvfb finds a free display itself and writes its number to the pipe.
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    server_ = Spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen",
-                     "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                    {}, log_, -1, fds[1]);
-    close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + kPatience;
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) > 0) {
-        char buf[16];
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, n);
-      }
-    }
-    close(fds[0]);
-    ASSERT_NE(std::string::npos, number.find('\n')) << "Xvfb gave no display:\n"
-                                                    << Log();
-    display_ = ":" + number.substr(0, number.find('\n'));
+    ASSERT_TRUE(x_.Start(log_, dir_ + "/xdotool.out"))
+        << "Xvfb gave no display:\n"
+        << Log();
+    display_ = x_.display();
   }
 
   void TearDown() override {
     Stop(program_);
-    Stop(server_);
     TempDirTest::TearDown();
   }
 
   std::string Log() { return Exists(log_) ? ReadFile(log_) : ""; }
 
-  // Runs xdotool with `args` on the test's display; its standard output.
   std::string Xdotool(const std::vector<std::string>& args,
                       int* status = nullptr) {
-    std::vector<std::string> argv = {xdotool_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string out_path = dir_ + "/xdotool.out";
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = Spawn(argv, {"DISPLAY=" + display_}, log_, out);
-    close(out);
-    int s = WaitExit(pid);
-    if (s == -1) Stop(pid);
-    if (status) *status = s;
-    return ReadFile(out_path);
+    return x_.Xdotool(args, status);
   }
-
-  // The first visible window whose name is exactly `name`, or 0.
   unsigned long FindWindow(const std::string& name) {
-    std::string pattern = "^";
-    for (char c : name) {
-      if (std::strchr(".^$*+?()[]{}|\\", c)) pattern += '\\';
-      pattern += c;
-    }
-    pattern += "$";
-    std::string ids = Xdotool({"search", "--onlyvisible", "--name", pattern});
-    return std::strtoul(ids.c_str(), nullptr, 10);
+    return x_.FindWindow(name);
   }
-
   unsigned long AwaitWindow(const std::string& name) {
-    unsigned long id = 0;
-    WaitFor([&] { return (id = FindWindow(name)) != 0; });
-    return id;
+    return x_.AwaitWindow(name);
   }
-
-  void ClickAt(unsigned long window, int x, int y) {
-    Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
-             std::to_string(y), "click", "1"});
-  }
+  void ClickAt(unsigned long window, int x, int y) { x_.ClickAt(window, x, y); }
 
   // Puts `text` in the edit field as a user would: click, select all, type.
   void TypeIntoField(unsigned long window, const std::string& text) {
@@ -254,17 +121,11 @@ class EndToEndTest : public TempDirTest {
     Xdotool({"windowfocus", "--sync", std::to_string(window)});
   }
 
-  // The size of `window`.
-  std::pair<int, int> Size(unsigned long window) {
-    std::string g =
-        Xdotool({"getwindowgeometry", "--shell", std::to_string(window)});
-    size_t w = g.find("WIDTH="), h = g.find("HEIGHT=");
-    if (w == std::string::npos || h == std::string::npos) return {0, 0};
-    return {std::atoi(g.c_str() + w + 6), std::atoi(g.c_str() + h + 7)};
-  }
+  std::pair<int, int> Size(unsigned long window) { return x_.Size(window); }
 
-  std::string xvfb_, xdotool_, log_, display_;
-  pid_t server_ = -1, program_ = -1;
+  XSession x_;
+  std::string log_, display_;
+  pid_t program_ = -1;
 };
 
 bool AnyPixel(const Screenshot& s, int x0, int y0, int x1, int y1,

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_backend.h"
-#include "platform/display_scale.h"
-#include "platform/drop.h"
-#include "platform/help.h"
+#include "platform/linux/console_backend.h"
+#include "platform/linux/display_scale.h"
+#include "platform/linux/drop.h"
+#include "platform/linux/help.h"
 #include "tests/window/window_test_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/linux/resources.h"
 #include "tests/window/window_test_util.h"
 
 namespace {

@@ -21,7 +21,8 @@ for exe in "$@"; do
   [ -n "$dlls" ] || { echo "$exe: no DLL named at all"; status=1; }
   for dll in $dlls; do
     case $(printf '%s' "$dll" | tr '[:upper:]' '[:lower:]') in
-      kernel32.dll | msvcrt.dll | advapi32.dll | shell32.dll | user32.dll) ;;
+      kernel32.dll | msvcrt.dll | advapi32.dll | shell32.dll | user32.dll | \
+        gdi32.dll | comdlg32.dll) ;;
       *) echo "$exe needs $dll, which Windows does not have"; status=1 ;;
     esac
   done

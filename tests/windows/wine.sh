@@ -2,8 +2,13 @@
 # Runs the build for Windows under Wine, for CTest (tests/windows.cmake):
 #   wine.sh start PREFIX          makes the Wine prefix PREFIX (a first start
 #                                 takes about 20 s), shared by the tests, and
-#                                 keeps its wineserver running
-#   wine.sh stop PREFIX           ends its wineserver and removes it
+#                                 keeps its wineserver running; where Xvfb is
+#                                 installed, on an X display of its own, whose
+#                                 name (":N") it writes to PREFIX/display for
+#                                 the tests of the window (Wine's desktop
+#                                 takes the display it was started on)
+#   wine.sh stop PREFIX           ends its wineserver and its X server, and
+#                                 removes it
 #   wine.sh run PREFIX EXE ARG... runs EXE with ARGs, in the current
 #                                 directory, and exits with its status
 # Where Wine, or the cross compiler and with it the build for Windows, is
@@ -13,7 +18,8 @@ set -u
 what=$1 prefix=$2
 shift 2
 export WINEPREFIX="$prefix" WINEDEBUG=-all
-# No desktop, no dialog: a console program needs no display.
+# The console programs need no display (start gives the prefix's desktop one
+# of its own, for the window).
 unset DISPLAY
 
 skip() {
@@ -30,13 +36,34 @@ case "$what" in
     # starts in a tenth of a second, not in one and a half; started first,
     # since a second server cannot start beside wineboot's.
     # Its descriptors lead nowhere, or CTest would wait for it.
-    mkdir -p "$prefix" && wineserver -p </dev/null >/dev/null 2>&1 &&
+    mkdir -p "$prefix" || exit 1
+    if command -v Xvfb >/dev/null 2>&1; then
+      # Xvfb finds a free display and writes its number to the file.
+      Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$prefix/display.number" </dev/null >/dev/null 2>&1 &
+      echo $! >"$prefix/xvfb.pid"
+      tries=0
+      while [ ! -s "$prefix/display.number" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+      done
+      if [ -s "$prefix/display.number" ]; then
+        DISPLAY=:$(head -n 1 "$prefix/display.number")
+        echo "$DISPLAY" >"$prefix/display"
+        export DISPLAY
+      else
+        echo "wine.sh: Xvfb gave no display; Wine starts without one" >&2
+      fi
+    fi
+    wineserver -p </dev/null >/dev/null 2>&1 &&
       wine wineboot -i </dev/null >/dev/null 2>&1
     status=$?
+    unset DISPLAY
     [ $status -eq 0 ] || echo "wine.sh: wineboot failed ($status) in $prefix" >&2
     exit $status ;;
   stop)
     wineserver -k >/dev/null 2>&1
+    [ -s "$prefix/xvfb.pid" ] && kill "$(cat "$prefix/xvfb.pid")" 2>/dev/null
     rm -rf "$prefix"
     exit 0 ;;
   run)
