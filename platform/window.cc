@@ -179,15 +179,30 @@ void TWindow::DefaultResponse(TMessage& msg) {
     TWindowsObject::DefaultResponse(msg);
 }
 
+namespace {
+
+// Clears the windows of `object`'s children, and of theirs, that are gone.
+void ForgetChildWindows(TWindowsObject* object) {
+  for (TWindowsObject* child : object->Children()) {
+    if (child->HWindow && !IsWindow(child->HWindow)) child->HWindow = nullptr;
+    ForgetChildWindows(child);
+  }
+}
+
+}  // namespace
+
 LRESULT StdWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TWindowsObject* object = WindowObject(window, message, lParam);
   if (object) {
     // Windows sends messages before CreateWindow returns: the object knows
     // its window from the first one on.
     if (message == WM_NCCREATE) object->HWindow = window;
-    // The window's last message: the object outlives it, without it.
+    // The window's last message: the object outlives it, without it, and
+    // so do its controls' objects, whose windows (answered by the system's
+    // own procedures) died with it.
     if (message == WM_NCDESTROY) {
       if (object->HWindow == window) object->HWindow = nullptr;
+      ForgetChildWindows(object);
       SetWindowObject(window, nullptr);
     } else {
       return object->HandleMessage(message, wParam, lParam);

@@ -93,13 +93,18 @@ std::wstring HelpText(const std::string& html) {
         text += L"\r\n" + std::wstring(length, name == "/h1" ? L'=' : L'-');
       }
       if (name == "h1" || name == "h2" || name == "p" || name == "ul" ||
-          name == "/ul" || name == "/h1" || name == "/h2" || name == "/p")
+          name == "/ul" || name == "/h1" || name == "/h2" || name == "/p" ||
+          name == "dl" || name == "/dl" || name == "dt")
         line_break(2);
       else if (name == "br" || name == "br/")
         line_break(1);
       else if (name == "li") {
         line_break(1);
         text += L"  \x2022 ";
+      } else if (name == "dd") {
+        // A term's meaning, on the lines after it, indented.
+        line_break(1);
+        text += L"    ";
       }
       continue;
     }

@@ -78,6 +78,61 @@ void DropFiles(HWND window, HDROP drop) {
   SetWindowText(field, shown.c_str());
 }
 
+// An edit field holds at most its limit in bytes of UTF-8, as the classic
+// field held characters of one byte: EM_LIMITTEXT counts UTF-16 units, and
+// a name longer in UTF-8 than the buffer it is read into would be cut. The
+// field's own procedure is kept in a property, and the limit in another; a
+// change that goes past the limit is taken back, with a beep, as the
+// system's own limit does.
+const wchar_t kFieldProcedure[] = L"TarvikFieldProcedure";
+const wchar_t kFieldBytes[] = L"TarvikFieldBytes";
+
+std::wstring TextOf(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(GetWindowTextW(window, &text[0], length + 1));
+  return text;
+}
+
+LRESULT CALLBACK ByteLimitedField(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) {
+  auto own = reinterpret_cast<WNDPROC>(GetPropW(window, kFieldProcedure));
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+    RemovePropW(window, kFieldProcedure);
+    RemovePropW(window, kFieldBytes);
+    return CallWindowProcW(own, window, message, wParam, lParam);
+  }
+  bool edits = message == WM_CHAR || message == WM_IME_CHAR ||
+               message == WM_PASTE || message == EM_REPLACESEL ||
+               message == WM_UNDO || message == EM_UNDO;
+  if (!edits) return CallWindowProcW(own, window, message, wParam, lParam);
+  const std::wstring before = TextOf(window);
+  DWORD from = 0, to = 0;
+  CallWindowProcW(own, window, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                  reinterpret_cast<LPARAM>(&to));
+  LRESULT result = CallWindowProcW(own, window, message, wParam, lParam);
+  size_t bytes = reinterpret_cast<size_t>(GetPropW(window, kFieldBytes));
+  if (Utf8(TextOf(window)).size() > bytes) {
+    CallWindowProcW(own, window, WM_SETTEXT, 0,
+                    reinterpret_cast<LPARAM>(before.c_str()));
+    CallWindowProcW(own, window, EM_SETSEL, from, to);
+    MessageBeep(MB_OK);
+  }
+  return result;
+}
+
+// Holds the edit field `window` to `bytes` bytes of UTF-8 (0: no limit of
+// ours).
+void LimitFieldBytes(HWND window, size_t bytes) {
+  if (bytes == 0 || !IsClass(window, L"Edit")) return;
+  SetPropW(window, kFieldBytes, reinterpret_cast<HANDLE>(bytes));
+  if (GetPropW(window, kFieldProcedure)) return;
+  LONG_PTR own = SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ByteLimitedField));
+  SetPropW(window, kFieldProcedure, reinterpret_cast<HANDLE>(own));
+}
+
 }  // namespace
 
 TWindowsObject* WindowObject(HWND window, UINT message, LPARAM lParam) {
@@ -231,7 +286,12 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         DragAcceptFiles(window, TRUE);
       break;
     case WM_DROPFILES:
-      DropFiles(window, reinterpret_cast<HDROP>(wParam));
+      // During a conversion a drop is refused, as clicks are: it would
+      // change the current directory under the conversion.
+      if (glue().busy)
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+      else
+        DropFiles(window, reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_SETCURSOR:
       // The class's arrow would replace the wait cursor at every move.
@@ -245,6 +305,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_LIMITTEXT) LimitFieldBytes(window, wParam);
   return SendMessageW(window, message, wParam, lParam);
 }
 
@@ -289,6 +350,8 @@ BOOL UpdateWindowLookingAtInput(HWND window) {
         msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
     if (key && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
       SendMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (key && msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4)
+      SendMessageW(main, WM_CLOSE, 0, 0);  // Alt+F4 closes, as Close does
     else if (frame_click && msg.message == WM_NCLBUTTONDOWN &&
              msg.wParam == HTCLOSE)
       SendMessageW(main, WM_CLOSE, 0, 0);

@@ -46,12 +46,15 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x,
                   HINSTANCE instance, void* param);
 // DefWindowProcW; besides, a main window accepts files dropped from
 // Explorer, and a drop (WM_DROPFILES) goes into its edit field as the Linux
-// window takes one (DropFileOnWindow).
+// window takes one (DropOnWindow).
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageW; EM_LIMITTEXT to an edit field holds it to that many bytes
+// of UTF-8 too, which GetWindowText below then reads whole.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window's text in UTF-8, at most `maxCount` - 1 bytes and a
 // terminator, cut at a character's end; returns the bytes copied.
 int GetWindowText(HWND window, LPSTR text, int maxCount);
+// SetWindowTextW of the UTF-8 `text`.
 BOOL SetWindowText(HWND window, LPCSTR text);
 // MessageBoxW of the UTF-8 `text` and `caption`.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);

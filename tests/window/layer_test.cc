@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/linux/console_backend.h"
 #include "platform/linux/display_scale.h"
 #include "platform/linux/drop.h"
@@ -131,6 +132,24 @@ TEST_F(LayerTest, NothingIsObtainedForAWindowThatIsGone) {
   EXPECT_STREQ("", text);
   EXPECT_FALSE(SetWindowText(gone, "y"));
   EXPECT_TRUE(NoneAlive());
+}
+
+TEST_F(LayerTest, ControlsForgetTheirWindowsWhenTheParentsWindowDies) {
+  // Regression: a control's object kept its dead window, since no procedure
+  // of the class library answers a control, and a window made again for its
+  // parent had no controls.
+  TWindow* parent = new TWindow(nullptr, "parent");
+  TButton* button = new TButton(parent, 101, "B", 0, 0, 10, 10, FALSE);
+  ASSERT_TRUE(parent->Create());
+  HWND first = button->HWindow;
+  ASSERT_TRUE(IsWindow(first));
+  ASSERT_TRUE(DestroyWindow(parent->HWindow));
+  EXPECT_EQ(nullptr, parent->HWindow);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(nullptr, button->HWindow);
+  ASSERT_TRUE(parent->Create());
+  EXPECT_TRUE(IsWindow(button->HWindow));
+  delete parent;
 }
 
 TEST(ClientArea, FrameAndCaptionAsWindows3Has) {

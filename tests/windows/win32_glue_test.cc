@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/user.h"
 #include "platform/win32/help_viewer.h"
 #include "platform/win32/text.h"
 
@@ -96,6 +97,35 @@ TEST(Win32TextTest, Utf8AndWideTextComeBackWhole) {
   EXPECT_EQ(std::wstring(), Wide(""));
 }
 
+TEST(FieldTest, HoldsAtMostItsLimitInBytesOfUtf8) {
+  // Regression: the limit counted UTF-16 units, so the field took a name
+  // of many non-ASCII characters that Encode then read cut short, and so
+  // the name of another file.
+  HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 40,
+                             nullptr, nullptr, nullptr, nullptr);
+  // Under Wine a window needs an X display (the prefix's, where Xvfb is
+  // installed).
+  if (!top) GTEST_SKIP() << "no window can be made here: no display";
+  HWND field = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0,
+                               100, 20, top, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, field);
+  SendMessage(field, EM_LIMITTEXT, 79, 0);
+  for (int i = 0; i < 45; ++i) SendMessageW(field, WM_CHAR, 0x0436, 0);
+  for (wchar_t c : std::wstring(L".txt")) SendMessageW(field, WM_CHAR, c, 0);
+  std::string zhe;
+  for (int i = 0; i < 39; ++i) zhe += "\xD0\xB6";
+  char text[80];
+  EXPECT_EQ(79, GetWindowText(field, text, sizeof text));
+  EXPECT_EQ(zhe + ".", std::string(text));
+  // What fits still goes in, after a character is taken away.
+  SendMessageW(field, WM_CHAR, VK_BACK, 0);
+  SendMessageW(field, WM_CHAR, VK_BACK, 0);
+  SendMessageW(field, WM_CHAR, L'a', 0);
+  EXPECT_EQ(zhe.substr(0, 76) + "a",
+            std::string(text, GetWindowText(field, text, sizeof text)));
+  DestroyWindow(top);
+}
+
 TEST(HelpTextTest, ShowsTheHtmlAsLinesOfText) {
   const struct {
     const char* html;
@@ -111,6 +141,12 @@ TEST(HelpTextTest, ShowsTheHtmlAsLinesOfText) {
        L"List:\r\n\r\n  \x2022 A\r\n  \x2022 B\r\n\r\nEnd\r\n"},
       {"<p>caf\xC3\xA9 <b>bold</b> <tt>code</tt></p>",
        L"caf\x00E9 bold code\r\n"},
+      // Regression: the terms and meanings of a list of messages ran
+      // together into one paragraph.
+      {"<p>Messages:</p><dl><dt>File not found.</dt><dd>It is not\nthere."
+       "</dd><dt>Out of memory.</dt><dd>Close something.</dd></dl><p>End</p>",
+       L"Messages:\r\n\r\nFile not found.\r\n    It is not there.\r\n\r\n"
+       L"Out of memory.\r\n    Close something.\r\n\r\nEnd\r\n"},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(std::wstring(c.text), HelpText(c.html)) << c.html;

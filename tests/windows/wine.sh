@@ -10,7 +10,8 @@
 #   wine.sh stop PREFIX           ends its wineserver and its X server, and
 #                                 removes it
 #   wine.sh run PREFIX EXE ARG... runs EXE with ARGs, in the current
-#                                 directory, and exits with its status
+#                                 directory, on the prefix's display if it
+#                                 has one, and exits with its status
 # Where Wine, or the cross compiler and with it the build for Windows, is
 # missing, says so on one line and exits 77, which CTest counts as skipped;
 # a build for Windows that is missing beside its compiler fails.
@@ -18,8 +19,7 @@ set -u
 what=$1 prefix=$2
 shift 2
 export WINEPREFIX="$prefix" WINEDEBUG=-all
-# The console programs need no display (start gives the prefix's desktop one
-# of its own, for the window).
+# Wine takes the prefix's own display (start), never the caller's.
 unset DISPLAY
 
 skip() {
@@ -74,6 +74,11 @@ case "$what" in
         skip "the cross compiler x86_64-w64-mingw32-g++-posix is not installed, so $exe is not built"
       echo "wine.sh: $exe is missing: make windows builds it" >&2
       exit 1
+    fi
+    # On the prefix's own display where it has one, which windows need.
+    if [ -s "$prefix/display" ]; then
+      DISPLAY=$(cat "$prefix/display")
+      export DISPLAY
     fi
     exec wine "$exe" "$@" ;;
 esac
