@@ -31,7 +31,8 @@ class MailInput {
   // included, whose writer may come later: it is waited for, as a blocking
   // open would) or a device is copied to a scratch file as it arrives,
   // until its end or until the free room where the copy lies falls below
-  // the margin above; Open returns once the copy has begun. Fails when the
+  // the margin above (read beside its writing, as Disk::CreateScratch
+  // allows PosixDisk's); Open returns once the copy has begun. Fails when the
   // input cannot be opened (a directory named), or no scratch file can be
   // made: then failure() is the text to report. Standard input that cannot
   // be read (a directory) fails the copy instead (arrival()).

@@ -203,7 +203,9 @@ class SkeletonBuilder {
 
   size_t dash_start_ = 0;
   bool body_began_ = false;
-  int64_t field_start_mail_ = 0;  // the mail's offset of field_start_
+  // The message has a multipart whose boundary is not known here.
+  bool count_every_dash_ = false;
+  int64_t field_start_mail_ = 0;   // the mail's offset of field_start_
   bool run_follows_text_ = false;  // the run began where the text ends
 };
 
@@ -232,6 +234,7 @@ void SkeletonBuilder::NewMessage() {
   parts_ = 0;
   closings_ = 0;
   digest_ = false;
+  count_every_dash_ = false;
   boundaries_.clear();
   declared_.clear();
   NewHeader(false);
@@ -274,7 +277,7 @@ void SkeletonBuilder::EndField() {
   if (!field_cut_ && s_.gaps_.size() == gaps_at_field_start_ && pending_ == 0)
     MendContentType();
   else
-    type_unsure_ = true;
+    type_unsure_ = count_every_dash_ = true;
 }
 
 void SkeletonBuilder::EndRun() {
@@ -373,6 +376,8 @@ void SkeletonBuilder::MendContentType() {
       declared_.push_back(r);
     break;
   }
+  if (type_.compare(0, 10, "multipart/") == 0 && declared_.empty())
+    count_every_dash_ = true;
   int64_t longer = static_cast<int64_t>(field.size()) -
                    static_cast<int64_t>(text_.size() - field_start_);
   if (longer == 0) return;
@@ -431,8 +436,14 @@ void SkeletonBuilder::DashLine(const char* c, size_t cn) {
     if (cn >= 2 + r.boundary.size() &&
         std::memcmp(c + 2, r.boundary.data(), r.boundary.size()) == 0)
       known = &r;
-  if (closing ? ++closings_ > Skeleton::kMaxParts
-              : ++parts_ > Skeleton::kMaxParts) {
+  // Only a line that may be one of the message's boundaries begins a part:
+  // other lines of dashes (SQL's comments, a diff's lines) are a body's
+  // lines to the parser, however many. Where a multipart's boundary is not
+  // known here (its Content-Type was cut, or says it in a way not read
+  // here), every one counts.
+  if ((known || count_every_dash_) &&
+      (closing ? ++closings_ > Skeleton::kMaxParts
+               : ++parts_ > Skeleton::kMaxParts)) {
     CutHere(Skeleton::Cut::kParts);
     state_ = kSkip;
     closings_ = 0;
@@ -443,10 +454,12 @@ void SkeletonBuilder::DashLine(const char* c, size_t cn) {
   // A header ends at a blank line only, or where one of the message's
   // boundaries begins the next part's header: the parser reads on through
   // other lines ("-----BEGIN PGP ...", "--" and words), and a closing
-  // boundary, kept as a header's line, costs only room. In a body, any
-  // line of "--" and a word may begin a part's header: the lines after it
-  // are kept until a blank line.
-  if (!closing && (state_ == kBody || known)) NewHeader(true);
+  // boundary, kept as a header's line, costs only room. In a body, a line
+  // that may be one of the boundaries (any line of "--" and a word, where a
+  // boundary is not known here) may begin a part's header: the lines after
+  // it are kept until a blank line.
+  if (!closing && (known || (state_ == kBody && count_every_dash_)))
+    NewHeader(true);
   // The line is held to a field's limits.
   in_field_ = false;
   field_cut_ = false;

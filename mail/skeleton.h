@@ -84,21 +84,24 @@ class Skeleton {
   bool Build(File& mail, bool mbox, size_t cap,
              const LineEvents& at_line = nullptr);
 
-  // Within a call of Build's `at_line`: takes the next line, or run of
-  // lines, or block of the mail. False once the build has ended (as Build
-  // will say), or when `at_line`, told of that line, answered false.
+  // The calls below are for Build's `at_line` alone. REQUIRES: a Build is
+  // running (they are made from within its at_line).
+  //
+  // Takes the next line, or run of lines, or block of the mail. False once
+  // the build has ended (as Build will say), or when `at_line`, told of
+  // that line, answered false.
   bool Step();
-  // Within a build: the mail's bytes taken so far.
+  // The mail's bytes taken so far.
   int64_t taken() const;
-  // Within a build: the skeleton's text is final before this offset.
+  // The skeleton's text is final before this offset.
   size_t final_text() const;
-  // Within a build: the mail's bytes before this offset have their final
-  // place in the skeleton (kept before final_text(), or left out).
+  // The mail's bytes before this offset have their final place in the
+  // skeleton (kept before final_text(), or left out).
   int64_t settled() const;
-  // Within a build: the next byte taken begins a line.
+  // The next byte taken begins a line.
   bool at_line_start() const;
-  // Within a build, once Step has returned false: it built the whole
-  // skeleton (false: it stopped, as Build then returns false).
+  // Once Step has returned false: it built the whole skeleton (false: it
+  // stopped, as Build then returns false).
   bool built() const;
 
   // The skeleton, after a Build that returned true.

@@ -126,9 +126,11 @@ class Walk {
   // (errno set), or a stop (EINTR).
   bool Grow(Growth* growth);
   // Where the body of visit `visit` ends in `parsed` (a pass's parse of
-  // it, visiting nothing): its bound_end (-1: at the end), or -2 where it
-  // has none.
-  gint64 Probe(GMimeStream* parsed, bool skeletal, int visit);
+  // it, visiting nothing), read from `mail` (the skeleton's parses read
+  // nothing of it): its bound_end (-1: at the end), or -2 where it has
+  // none. A read of the mail that failed is in `*read`.
+  gint64 Probe(GMimeStream* parsed, GMimeStream* mail, bool skeletal, int visit,
+               Status* read);
   // One pass: parses `parsed` and visits what no pass before visited. With
   // `complete_before` >= 0, `parsed` is the start of the skeleton, and the
   // pass ends at the first part whose body does not end before that offset,
@@ -296,9 +298,11 @@ bool Walk::AtLine(Skeleton::LineEvent event, size_t end) {
   return pass_read_.ok() && !visitor_.Stopped();
 }
 
-gint64 Walk::Probe(GMimeStream* parsed, bool skeletal, int visit) {
+gint64 Walk::Probe(GMimeStream* parsed, GMimeStream* mail, bool skeletal,
+                   int visit, Status* read) {
   // The state of the pass that visits the part still coming, kept.
   GMimeStream* const parsed_was = parsed_;
+  GMimeStream* const mail_was = mail_;
   const gint64 message_end_was = message_end_;
   const gint64 complete_before_was = complete_before_;
   const bool partial_end_was = partial_end_;
@@ -313,11 +317,11 @@ gint64 Walk::Probe(GMimeStream* parsed, bool skeletal, int visit) {
   probe_visit_ = visit;
   probe_end_ = -2;
   skeletal_ = skeletal;
-  // A failed read of the mail: the part's end is not found (-2), which the
-  // caller tells.
-  static_cast<void>(Pass(parsed, -1));
+  mail_ = mail;
+  *read = Pass(parsed, -1);
   probing_ = false;
   parsed_ = parsed_was;
+  mail_ = mail_was;
   message_end_ = message_end_was;
   complete_before_ = complete_before_was;
   partial_end_ = partial_end_was;
@@ -339,12 +343,14 @@ bool Walk::Grow(Growth* g) {
       errno = skeleton_.read_status().os_error();
       return false;
     }
+    // (This last parse is outside the passes' share: it is the walk's own.)
     gint64 end;
+    Status read;
     if (skeleton_.built()) {
       const std::string& text = skeleton_.text();
       GPtr<GMimeStream> parsed(
           g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-      end = Probe(parsed.get(), true, g->visit);
+      end = Probe(parsed.get(), mail_, true, g->visit, &read);
       if (end >= 0) end = skeleton_.ToMail(end);
     } else {
       Status arrived = input_.AwaitArrival();
@@ -353,10 +359,16 @@ bool Walk::Grow(Growth* g) {
         return false;
       }
       GPtr<GMimeStream> mail(NewFileStream(input_.file(), input_.size()));
-      end = Probe(mail.get(), false, g->visit);
+      end = Probe(mail.get(), mail.get(), false, g->visit, &read);
+    }
+    if (!read.ok()) {
+      errno = read.os_error();
+      return false;
     }
     if (end == -1) end = input_.size();
-    if (end < g->start) {  // the parts of the whole are not those of its start
+    // The parse of the whole does not hold the part that the parse of its
+    // start held, as it always does: no more of it is given.
+    if (end < g->start) {
       errno = EIO;
       return false;
     }
@@ -379,7 +391,8 @@ bool Walk::Grow(Growth* g) {
     pass_cost_ += Parsed(final_text);
     GPtr<GMimeStream> parsed(
         g_mime_stream_mem_new_with_buffer(text.data(), final_text));
-    gint64 end = Probe(parsed.get(), true, g->visit);
+    Status read;  // nothing is read of the mail: the skeleton is parsed
+    gint64 end = Probe(parsed.get(), mail_, true, g->visit, &read);
     if (end >= 0 && end < static_cast<gint64>(final_text)) {
       g->end = std::max<int64_t>(g->start, skeleton_.ToMail(end));
       return true;

@@ -51,6 +51,19 @@ TEST(ExtractHostileTest, WhatNoMailHoldsIsCutWithAWarning) {
        {},
        {"The parts after part 1000 were not extracted: a message has 1000 at "
         "most."}},
+      // Regression: every line of dashes counted as a part, so an SQL file
+      // of 1,200 comments was cut, with the parts after it.
+      {"lines of dashes that are no boundary, more than parts may be",
+       kMixedHead + "--b\nContent-Disposition: attachment; filename=q.sql\n\n" +
+           Repeat("-- a comment\nSELECT 1;\n", 1200) + kAttachment + "--b--\n",
+       {"q.sql", "a.bin"},
+       {}},
+      {"and where the boundary is not read here, they count",
+       "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary*0=b\n\n" +
+           Repeat("--b\n\nx\n", Skeleton::kMaxParts) + kAttachment + "--b--\n",
+       {},
+       {"The parts after part 1000 were not extracted: a message has 1000 at "
+        "most."}},
       // Regression: nothing was said and the exit was 0.
       {"the end inside a part's header",
        kMixedHead + kAttachment +
