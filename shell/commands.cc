@@ -13,9 +13,7 @@
 namespace {
 
 const char kEncodeCommand[] = "Encode";
-const char kDecodeCommand[] = "Decode";
 const char kStopQuestion[] = "Stop the conversion?";
-const char kStoppedText[] = "Conversion stopped.";
 
 int announce(HWND owner, int error, const Completion& done,
              const char* command) {

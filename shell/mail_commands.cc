@@ -14,9 +14,6 @@
 
 namespace {
 
-const char kDecodeCommand[] = "Decode";
-const char kStoppedText[] = "Conversion stopped.";  // as commands.cc's
-
 // The names of the files that an extraction wrote.
 class WrittenFiles : public ExtractListener {
  public:

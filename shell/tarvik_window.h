@@ -23,6 +23,11 @@ const int ID_BUTTON4 = 104;  // Browse
 const int ID_BUTTON5 = 105;  // Quit
 const int ID_EDIT1 = 106;    // the file path
 
+// The caption of Decode's boxes, and the text of a conversion stopped, which
+// the commands of the classic verbs and of today's mail share.
+inline constexpr char kDecodeCommand[] = "Decode";
+inline constexpr char kStoppedText[] = "Conversion stopped.";
+
 class TMyWindow : public TWindow {
  public:
   // A window of 405 x 200 (frame and caption included) with the five push
