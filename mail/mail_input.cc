@@ -31,6 +31,8 @@
 #include <mutex>
 #include <vector>
 
+#include "mail/read_only_file.h"
+
 namespace {
 
 // What a copy reads at once: what a pipe of standard input is made to hold
@@ -61,19 +63,12 @@ std::string mib(long long bytes) { return std::to_string(bytes >> 20); }
 // The input as it was when opened: reads end at its size then, and a read
 // that finds the end before it fails with ENODATA and records where in
 // `*cut_at` (the lowest such offset): another program cut the file while it
-// was read, and what the mail held past that point is lost. The mail is
-// only read: writes and SetMode fail with EBADF.
-class AsOpened : public File {
+// was read, and what the mail held past that point is lost.
+class AsOpened : public ReadOnlyFile {
  public:
   AsOpened(std::unique_ptr<File> file, long long size,
            std::shared_ptr<long long> cut_at)
       : file_(std::move(file)), size_(size), cut_at_(std::move(cut_at)) {}
-
-  long Read(void* p, size_t n) override {
-    long got = ReadAt(p, n, place_);
-    if (got > 0) place_ += got;
-    return got;
-  }
 
   long ReadAt(void* p, size_t n, long long offset) override {
     if (offset < 0) return Fail(EINVAL);
@@ -87,24 +82,16 @@ class AsOpened : public File {
     return got;
   }
 
-  long Write(const void*, size_t) override { return Fail(EBADF); }
   int Sync() override { return file_->Sync(); }
   int Info(FileInfo* info) override { return file_->Info(info); }
-  int SetMode(mode_t, const FileInfo*) override { return Fail(EBADF); }
   int Close() override { return file_->Close(); }
   int FreeRoom(Room* room) override { return file_->FreeRoom(room); }
   int WaitForWriter() override { return file_->WaitForWriter(); }
 
  private:
-  static int Fail(int error) {
-    errno = error;
-    return -1;
-  }
-
   std::unique_ptr<File> file_;
   const long long size_;
   std::shared_ptr<long long> cut_at_;
-  long long place_ = 0;  // of Read
 };
 
 }  // namespace
@@ -290,35 +277,18 @@ long MailInput::Arrival::ReadAt(void* p, size_t n, long long offset) {
 namespace {
 
 // The copy as the mail: reads by offset wait for what has not arrived.
-class ArrivingFile : public File {
+class ArrivingFile : public ReadOnlyFile {
  public:
   explicit ArrivingFile(std::shared_ptr<MailInput::Arrival> arrival)
       : arrival_(std::move(arrival)) {}
 
-  long Read(void* p, size_t n) override {
-    long got = ReadAt(p, n, place_);
-    if (got > 0) place_ += got;
-    return got;
-  }
   long ReadAt(void* p, size_t n, long long offset) override {
     return arrival_->ReadAt(p, n, offset);
   }
-  long Write(const void*, size_t) override { return Fail(EBADF); }
-  int Sync() override { return 0; }
   int Info(FileInfo* info) override { return arrival_->Info(info); }
-  int SetMode(mode_t, const FileInfo*) override { return Fail(EBADF); }
-  int Close() override { return 0; }
-  int FreeRoom(Room*) override { return Fail(ENOTSUP); }
-  int WaitForWriter() override { return 0; }
 
  private:
-  static int Fail(int error) {
-    errno = error;
-    return -1;
-  }
-
   std::shared_ptr<MailInput::Arrival> arrival_;
-  long long place_ = 0;  // of Read
 };
 
 }  // namespace

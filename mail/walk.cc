@@ -37,6 +37,7 @@
 #include "mail/gmime_ptr.h"
 #include "mail/line_reader.h"
 #include "mail/names.h"
+#include "mail/read_only_file.h"
 #include "mail/skeleton.h"
 
 namespace {
@@ -64,7 +65,7 @@ struct Growth {
 // The body of a part still coming, read by offset in the mail: a read waits
 // (calls `grow`, which takes the mail further) until the bytes asked for are
 // known to be the body's, or its end is known.
-class GrowingBody : public File {
+class GrowingBody : public ReadOnlyFile {
  public:
   GrowingBody(std::shared_ptr<File> mail, const Growth& growth,
               std::function<bool()> grow)
@@ -77,29 +78,12 @@ class GrowingBody : public File {
     if (offset >= limit) return 0;
     return mail_->ReadAt(p, std::min<long long>(n, limit - offset), offset);
   }
-  long Read(void* p, size_t n) override {
-    long got = ReadAt(p, n, place_);
-    if (got > 0) place_ += got;
-    return got;
-  }
-  long Write(const void*, size_t) override { return Fail(EBADF); }
-  int Sync() override { return 0; }
   int Info(FileInfo* info) override { return mail_->Info(info); }
-  int SetMode(mode_t, const FileInfo*) override { return Fail(EBADF); }
-  int Close() override { return 0; }
-  int FreeRoom(Room*) override { return Fail(ENOTSUP); }
-  int WaitForWriter() override { return 0; }
 
  private:
-  static int Fail(int error) {
-    errno = error;
-    return -1;
-  }
-
   std::shared_ptr<File> mail_;
   const Growth& growth_;
   std::function<bool()> grow_;
-  long long place_ = 0;
 };
 
 class Walk {
@@ -141,18 +125,18 @@ class Walk {
   // Counts one visit; true when it is new, to be made.
   bool New() {
     if (probing_) {
-      ++visits_;
+      ++pass_.visits;
       return false;
     }
-    if (visits_++ < visited_) return false;
+    if (pass_.visits++ < visited_) return false;
     ++visited_;
     return true;
   }
   // True when a part whose body ends at `bound_end` (in what the parser
   // read) may be visited by this pass.
   bool Complete(gint64 bound_end) const {
-    return complete_before_ < 0 ||
-           (bound_end >= 0 && bound_end < complete_before_);
+    return pass_.complete_before < 0 ||
+           (bound_end >= 0 && bound_end < pass_.complete_before);
   }
   // The bytes of the skeleton that a pass up to `end` parses.
   int64_t Parsed(size_t end) const {
@@ -168,7 +152,7 @@ class Walk {
   }
   // True once the pass is to end: the visitor wants no more, or it met
   // what has not arrived.
-  bool Ends() const { return partial_end_ || visitor_.Stopped(); }
+  bool Ends() const { return pass_.partial_end || visitor_.Stopped(); }
 
   // The body of `part` as it stands in the mail (nullptr: none).
   GPtr<GMimeStream> Body(GMimePart* part);
@@ -189,7 +173,7 @@ class Walk {
   // The offset, in what the parser read, of the first line from `start`
   // on that is one of `boundaries` ("--B" or "--B--", blanks after it),
   // after the close delimiters ("--B--") of the multiparts `open`,
-  // innermost (last) first; message_end_ when there is none.
+  // innermost (last) first; pass_.message_end when there is none.
   gint64 BoundaryAfter(gint64 start, std::vector<std::string> open,
                        const std::vector<std::string>& boundaries);
   // What `part` shares with every other: place, type, disposition, ID.
@@ -204,15 +188,11 @@ class Walk {
   // The passes over a mail still arriving.
   int64_t pass_cost_ = 0;  // the skeleton's bytes they have parsed
   Status pass_read_;       // a failed read of one; ok when none failed
-  // Visits: those made by the passes before, and those the current pass
-  // has come to (made, or passed over).
+  // Visits made by the passes before.
   int visited_ = 0;
-  int visits_ = 0;
-  gint64 complete_before_ = -1;  // of the current pass; -1: the whole mail
-  bool partial_end_ = false;     // it met what has not arrived
-  bool pass_due_ = false;        // due at a boundary: made where a body begins
-  bool at_body_ = false;         // the current pass is made where one begins
-  bool streaming_ = false;       // a part still coming is being visited
+  bool pass_due_ = false;   // due at a boundary: made where a body begins
+  bool at_body_ = false;    // the current pass is made where one begins
+  bool streaming_ = false;  // a part still coming is being visited
   // Where a pass over an mbox's skeleton may begin: the start of a message
   // after those that have ended, and the count of visits, the message and
   // the cut there.
@@ -227,18 +207,27 @@ class Walk {
   bool probing_ = false;
   int probe_visit_ = 0;
   gint64 probe_end_ = -2;
-  GMimeStream* mail_ = nullptr;    // the input, while it is parsed
-  GMimeStream* parsed_ = nullptr;  // what the parser reads: mail_ or the
-                                   // skeleton
-  gint64 message_end_ = -1;        // where the message being walked ends, in
-                                   // parsed_ (-1: at its end)
   Skeleton skeleton_;
-  bool skeletal_ = false;  // the parser reads skeleton_, not mail_
-  size_t next_cut_ = 0;    // the first of skeleton_.cuts() not yet told
-  std::string last_path_;  // of the last part visited in the message
-  int message_ = 0;
-  bool truncated_ = false;  // the parser met the end inside a message
-  bool too_deep_ = false;   // it skipped parts nested too deep
+  // The state of the pass being made, which a probe (made within a pass)
+  // keeps aside.
+  struct PassState {
+    GMimeStream* mail = nullptr;    // the input, while it is parsed
+    GMimeStream* parsed = nullptr;  // what the parser reads: mail or the
+                                    // skeleton
+    bool skeletal = false;          // the parser reads skeleton_, not mail
+    gint64 message_end = -1;        // where the message being walked ends, in
+                                    // parsed (-1: at its end)
+    // The visits the pass has come to (made, or passed over).
+    int visits = 0;
+    gint64 complete_before = -1;  // -1: the pass is of the whole mail
+    bool partial_end = false;     // it met what has not arrived
+    size_t next_cut = 0;          // the first of skeleton_.cuts() not yet told
+    std::string last_path;        // of the last part visited in the message
+    int message = 0;
+    bool truncated = false;  // the parser met the end inside a message
+    bool too_deep = false;   // it skipped parts nested too deep
+  };
+  PassState pass_;
 };
 
 Status Walk::Run(bool mbox) {
@@ -251,25 +240,25 @@ Status Walk::Run(bool mbox) {
     at_line = [this](Skeleton::LineEvent event, size_t end, size_t) {
       return AtLine(event, end);
     };
-  skeletal_ = skeleton_.Build(*input_.file(), mbox, kSkeletonCap, at_line);
+  pass_.skeletal = skeleton_.Build(*input_.file(), mbox, kSkeletonCap, at_line);
   if (!pass_read_.ok()) return pass_read_;
   if (visitor_.Stopped()) return Status();
   if (!skeleton_.read_status().ok()) return skeleton_.read_status();
   // The parser reads the mail itself, which must have come whole; that
   // gives the same parts as its skeleton would.
-  if (!skeletal_) {
+  if (!pass_.skeletal) {
     Status arrived = input_.AwaitArrival();
     if (!arrived.ok()) return arrived;
   }
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), input_.size()));
-  mail_ = stream.get();
+  pass_.mail = stream.get();
   GPtr<GMimeStream> parsed;
-  if (skeletal_) {
+  if (pass_.skeletal) {
     const std::string& text = skeleton_.text();
     parsed.reset(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
   }
-  Status read = Pass(skeletal_ ? parsed.get() : mail_, -1);
-  mail_ = nullptr;
+  Status read = Pass(pass_.skeletal ? parsed.get() : pass_.mail, -1);
+  pass_.mail = nullptr;
   return read;
 }
 
@@ -289,49 +278,27 @@ bool Walk::AtLine(Skeleton::LineEvent event, size_t end) {
   // The mail up to `at`: the bodies that the pass visits whole lie before
   // it.
   GPtr<GMimeStream> stream(NewFileStream(input_.file(), at));
-  mail_ = stream.get();
+  pass_.mail = stream.get();
   GPtr<GMimeStream> parsed(
       g_mime_stream_mem_new_with_buffer(skeleton_.text().data(), end));
-  skeletal_ = true;
+  pass_.skeletal = true;
   pass_read_ = Pass(parsed.get(), static_cast<gint64>(end));
-  mail_ = nullptr;
+  pass_.mail = nullptr;
   return pass_read_.ok() && !visitor_.Stopped();
 }
 
 gint64 Walk::Probe(GMimeStream* parsed, GMimeStream* mail, bool skeletal,
                    int visit, Status* read) {
   // The state of the pass that visits the part still coming, kept.
-  GMimeStream* const parsed_was = parsed_;
-  GMimeStream* const mail_was = mail_;
-  const gint64 message_end_was = message_end_;
-  const gint64 complete_before_was = complete_before_;
-  const bool partial_end_was = partial_end_;
-  const int visits_was = visits_;
-  const size_t next_cut_was = next_cut_;
-  const std::string last_path_was = last_path_;
-  const int message_was = message_;
-  const bool truncated_was = truncated_;
-  const bool too_deep_was = too_deep_;
-  const bool skeletal_was = skeletal_;
+  const PassState kept = pass_;
   probing_ = true;
   probe_visit_ = visit;
   probe_end_ = -2;
-  skeletal_ = skeletal;
-  mail_ = mail;
+  pass_.skeletal = skeletal;
+  pass_.mail = mail;
   *read = Pass(parsed, -1);
   probing_ = false;
-  parsed_ = parsed_was;
-  mail_ = mail_was;
-  message_end_ = message_end_was;
-  complete_before_ = complete_before_was;
-  partial_end_ = partial_end_was;
-  visits_ = visits_was;
-  next_cut_ = next_cut_was;
-  last_path_ = last_path_was;
-  message_ = message_was;
-  truncated_ = truncated_was;
-  too_deep_ = too_deep_was;
-  skeletal_ = skeletal_was;
+  pass_ = kept;
   return probe_end_;
 }
 
@@ -350,7 +317,7 @@ bool Walk::Grow(Growth* g) {
       const std::string& text = skeleton_.text();
       GPtr<GMimeStream> parsed(
           g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-      end = Probe(parsed.get(), mail_, true, g->visit, &read);
+      end = Probe(parsed.get(), pass_.mail, true, g->visit, &read);
       if (end >= 0) end = skeleton_.ToMail(end);
     } else {
       Status arrived = input_.AwaitArrival();
@@ -392,7 +359,7 @@ bool Walk::Grow(Growth* g) {
     GPtr<GMimeStream> parsed(
         g_mime_stream_mem_new_with_buffer(text.data(), final_text));
     Status read;  // nothing is read of the mail: the skeleton is parsed
-    gint64 end = Probe(parsed.get(), mail_, true, g->visit, &read);
+    gint64 end = Probe(parsed.get(), pass_.mail, true, g->visit, &read);
     if (end >= 0 && end < static_cast<gint64>(final_text)) {
       g->end = std::max<int64_t>(g->start, skeleton_.ToMail(end));
       return true;
@@ -411,13 +378,13 @@ void Walk::Growing(GMimePart* part, const std::vector<std::string>& boundaries,
   GMimeStream* parsed =
       content ? g_mime_data_wrapper_get_stream(content) : nullptr;
   Growth growth;
-  growth.visit = visits_;
+  growth.visit = pass_.visits;
   if (!parsed || !New()) {
-    partial_end_ = true;
+    pass_.partial_end = true;
     return;
   }
   growth.start = growth.safe_end = skeleton_.ToMail(parsed->bound_start);
-  growth.checked = static_cast<size_t>(complete_before_);
+  growth.checked = static_cast<size_t>(pass_.complete_before);
   for (const std::string& b : boundaries) growth.ends.push_back("--" + b);
   if (mbox_) growth.ends.push_back("From ");
   auto body_file = std::make_shared<GrowingBody>(
@@ -429,25 +396,25 @@ void Walk::Growing(GMimePart* part, const std::vector<std::string>& boundaries,
   visitor_.Part(*p);
   streaming_ = false;
   // The rest of this pass's parse is behind what has come since.
-  partial_end_ = true;
+  pass_.partial_end = true;
 }
 
 Status Walk::Pass(GMimeStream* parsed_stream, gint64 complete_before) {
   const bool mbox = mbox_;
   // Of an mbox's skeleton, from the first message that has not ended in
   // an earlier pass: the messages before it are the same in every pass.
-  const Resume from = skeletal_ && mbox ? resume_ : Resume();
+  const Resume from = pass_.skeletal && mbox ? resume_ : Resume();
   GPtr<GMimeStream> rest;
   if (from.at > 0)
     rest.reset(g_mime_stream_substream(parsed_stream, from.at, -1));
-  parsed_ = rest ? rest.get() : parsed_stream;
-  complete_before_ = complete_before;
-  partial_end_ = false;
-  visits_ = from.visits;
-  next_cut_ = from.next_cut;
-  message_ = from.message;
-  too_deep_ = false;
-  GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(parsed_));
+  pass_.parsed = rest ? rest.get() : parsed_stream;
+  pass_.complete_before = complete_before;
+  pass_.partial_end = false;
+  pass_.visits = from.visits;
+  pass_.next_cut = from.next_cut;
+  pass_.message = from.message;
+  pass_.too_deep = false;
+  GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(pass_.parsed));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   GMimeParserOptions* options = g_mime_parser_options_new();
@@ -455,54 +422,56 @@ Status Walk::Pass(GMimeStream* parsed_stream, gint64 complete_before) {
       options,
       [](gint64, GMimeParserWarning code, const gchar*, gpointer self) {
         Walk* w = static_cast<Walk*>(self);
-        if (code == GMIME_WARN_TRUNCATED_MESSAGE) w->truncated_ = true;
-        if (code == GMIME_CRIT_NESTING_OVERFLOW) w->too_deep_ = true;
+        if (code == GMIME_WARN_TRUNCATED_MESSAGE) w->pass_.truncated = true;
+        if (code == GMIME_CRIT_NESTING_OVERFLOW) w->pass_.too_deep = true;
       },
       this);
   Status read;
   do {
-    truncated_ = false;
-    TakeFileStreamError(mail_);  // a part's read that failed is reported
+    pass_.truncated = false;
+    TakeFileStreamError(pass_.mail);  // a part's read that failed is reported
     GPtr<GMimeMessage> message(
         g_mime_parser_construct_message(parser.get(), options));
     // A read that failed looks to the parser like the end of the mail.
-    if (int error = TakeFileStreamError(mail_)) {
+    if (int error = TakeFileStreamError(pass_.mail)) {
       read = Status::Error(error);
       break;
     }
     if (!message) break;
-    ++message_;
-    last_path_.clear();
+    ++pass_.message;
+    pass_.last_path.clear();
     gint64 stop = !mbox || g_mime_parser_eos(parser.get())
                       ? INT64_MAX
                       : g_mime_parser_tell(parser.get());
-    message_end_ = stop == INT64_MAX ? -1 : stop;
+    pass_.message_end = stop == INT64_MAX ? -1 : stop;
     std::vector<std::string> boundaries;
     if (GMimeObject* body = g_mime_message_get_mime_part(message.get()))
       Visit(body, "", boundaries);
     // Of a start of the mail, the last message may go on past it.
-    if (partial_end_ || (complete_before_ >= 0 && stop == INT64_MAX)) {
-      partial_end_ = true;
+    if (pass_.partial_end ||
+        (pass_.complete_before >= 0 && stop == INT64_MAX)) {
+      pass_.partial_end = true;
       break;
     }
     MessageEnding end;
-    end.message = message_;
-    end.truncated = truncated_;
-    end.too_deep = too_deep_;
+    end.message = pass_.message;
+    end.truncated = pass_.truncated;
+    end.too_deep = pass_.too_deep;
     // The cuts up to where the parser stopped belong to this message.
     const auto& cuts = skeleton_.cuts();
-    for (; skeletal_ && next_cut_ < cuts.size() && cuts[next_cut_].at <= stop;
-         ++next_cut_)
-      if (cuts[next_cut_].kind == Skeleton::Cut::kParts) {
+    for (; pass_.skeletal && pass_.next_cut < cuts.size() &&
+           cuts[pass_.next_cut].at <= stop;
+         ++pass_.next_cut)
+      if (cuts[pass_.next_cut].kind == Skeleton::Cut::kParts) {
         end.parts_cut = true;
-        end.last = last_path_;
-      } else if (cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader) {
+        end.last = pass_.last_path;
+      } else if (cuts[pass_.next_cut].kind == Skeleton::Cut::kEndInHeader) {
         end.header_truncated = true;
       }
     if (New()) visitor_.MessageEnd(end);
-    if (!probing_ && skeletal_ && stop != INT64_MAX && stop > resume_.at)
-      resume_ = {stop, visits_, message_, next_cut_};
-    too_deep_ = false;
+    if (!probing_ && pass_.skeletal && stop != INT64_MAX && stop > resume_.at)
+      resume_ = {stop, pass_.visits, pass_.message, pass_.next_cut};
+    pass_.too_deep = false;
   } while (mbox && !g_mime_parser_eos(parser.get()) && !visitor_.Stopped());
   g_mime_parser_options_free(options);
   return read;
@@ -516,10 +485,10 @@ GPtr<GMimeStream> Walk::Body(GMimePart* part) {
   // With a persistent stream, a part's content is a piece of what the
   // parser read, bounded where its body starts and ends (-1: at the end).
   auto in_mail = [this](gint64 at) {
-    return skeletal_ ? skeleton_.ToMail(at) : at;
+    return pass_.skeletal ? skeleton_.ToMail(at) : at;
   };
   return GPtr<GMimeStream>(g_mime_stream_substream(
-      mail_, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
+      pass_.mail, in_mail(parsed->bound_start), in_mail(parsed->bound_end)));
 }
 
 void Walk::Visit(GMimeObject* object, const std::string& path,
@@ -556,7 +525,7 @@ void Walk::Visit(GMimeObject* object, const std::string& path,
 
 void Walk::Describe(GMimeObject* object, const std::string& path,
                     WalkedPart* p) const {
-  p->message = message_;
+  p->message = pass_.message;
   p->path = path;
   GMimeContentType* ct = g_mime_object_get_content_type(object);
   char* type_text = ct ? g_mime_content_type_get_mime_type(ct) : nullptr;
@@ -588,9 +557,10 @@ void Walk::Message(GMimeObject* object, GMimeMessage* inner,
   GMimeStream* parsed =
       content ? g_mime_data_wrapper_get_stream(content) : nullptr;
   gint64 from = parsed ? parsed->bound_end : start;
-  gint64 end = from < 0 ? message_end_ : BoundaryAfter(from, open, boundaries);
+  gint64 end =
+      from < 0 ? pass_.message_end : BoundaryAfter(from, open, boundaries);
   auto in_mail = [this](gint64 at) {
-    return skeletal_ ? skeleton_.ToMail(at) : at;
+    return pass_.skeletal ? skeleton_.ToMail(at) : at;
   };
   WalkedPart p;
   Describe(object, path, &p);
@@ -600,7 +570,7 @@ void Walk::Message(GMimeObject* object, GMimeMessage* inner,
   p.subject = subject ? subject : "";
   if (!New()) return;
   GPtr<GMimeStream> body(
-      g_mime_stream_substream(mail_, in_mail(start), in_mail(end)));
+      g_mime_stream_substream(pass_.mail, in_mail(start), in_mail(end)));
   p.body = body.get();
   visitor_.Part(p);
 }
@@ -628,7 +598,8 @@ GMimePart* Walk::LastLeaf(GMimeObject* object, std::vector<std::string>* open) {
 
 gint64 Walk::BoundaryAfter(gint64 start, std::vector<std::string> open,
                            const std::vector<std::string>& boundaries) {
-  GPtr<GMimeStream> rest(g_mime_stream_substream(parsed_, start, message_end_));
+  GPtr<GMimeStream> rest(
+      g_mime_stream_substream(pass_.parsed, start, pass_.message_end));
   LineReader lines(rest.get());
   std::string line;
   bool starts;
@@ -654,7 +625,7 @@ gint64 Walk::BoundaryAfter(gint64 start, std::vector<std::string> open,
     for (const std::string& b : boundaries)
       if (is(b, false)) return here;
   }
-  return message_end_;
+  return pass_.message_end;
 }
 
 void Walk::Leaf(GMimePart* part, const std::string& path,
@@ -664,44 +635,45 @@ void Walk::Leaf(GMimePart* part, const std::string& path,
     GMimeStream* parsed =
         content ? g_mime_data_wrapper_get_stream(content) : nullptr;
     if (!parsed) return;  // no visit, as below
-    if (visits_++ == probe_visit_) {
+    if (pass_.visits++ == probe_visit_) {
       probe_end_ = parsed->bound_end;
-      partial_end_ = true;
+      pass_.partial_end = true;
     }
     return;
   }
   WalkedPart p;
   Describe(GMIME_OBJECT(part), path, &p);
   p.encoding = g_mime_part_get_content_encoding(part);
-  last_path_ = path;
+  pass_.last_path = path;
   GMimeDataWrapper* content = g_mime_part_get_content(part);
   GMimeStream* parsed =
       content ? g_mime_data_wrapper_get_stream(content) : nullptr;
   // A cut in a header before this part's body is in its header, or in one
   // above it.
   const auto& cuts = skeleton_.cuts();
-  for (; skeletal_ && next_cut_ < cuts.size() && parsed &&
-         cuts[next_cut_].at < parsed->bound_start;
-       ++next_cut_)
-    if (cuts[next_cut_].kind == Skeleton::Cut::kHeader) p.header_cut = true;
+  for (; pass_.skeletal && pass_.next_cut < cuts.size() && parsed &&
+         cuts[pass_.next_cut].at < parsed->bound_start;
+       ++pass_.next_cut)
+    if (cuts[pass_.next_cut].kind == Skeleton::Cut::kHeader)
+      p.header_cut = true;
   // The mail ends inside the header of this part, whose body is then empty.
-  if (skeletal_ && next_cut_ < cuts.size() && parsed &&
-      cuts[next_cut_].kind == Skeleton::Cut::kEndInHeader &&
-      cuts[next_cut_].at <= parsed->bound_start) {
+  if (pass_.skeletal && pass_.next_cut < cuts.size() && parsed &&
+      cuts[pass_.next_cut].kind == Skeleton::Cut::kEndInHeader &&
+      cuts[pass_.next_cut].at <= parsed->bound_start) {
     p.header_truncated = true;
-    ++next_cut_;
+    ++pass_.next_cut;
   }
   if (!Complete(parsed ? parsed->bound_end : -1)) {
     // Visited while it comes, once its header has come: its body began
     // before the line of this pass, or at it, where a body begins.
     gint64 start = parsed ? parsed->bound_start : -1;
-    if (start >= 0 &&
-        (start < complete_before_ || (at_body_ && start == complete_before_))) {
+    if (start >= 0 && (start < pass_.complete_before ||
+                       (at_body_ && start == pass_.complete_before))) {
       p.text_body = p.name.empty() && !g_mime_part_is_attachment(part) &&
                     p.type.compare(0, 5, "text/") == 0;
       Growing(part, boundaries, &p);
     } else {
-      partial_end_ = true;
+      pass_.partial_end = true;
     }
     return;
   }
